@@ -1,0 +1,157 @@
+#include "app/run_program.h"
+
+#include "app/command_line.h"
+#include "core/program.h"
+#include "core/startup.h"
+#include "platform/desktop.h"
+#include "platform/headless/headless_platform.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+
+namespace tidepool {
+
+namespace {
+
+/// The short pause before the end-of-run prompt empties the keyboard buffer.
+constexpr std::int64_t prompt_pause_ns = 250'000'000;
+
+/// A setting is yes when it begins with Y or T, no when it begins with N or F.
+std::optional<bool> yesOrNo(const std::optional<std::string>& value) {
+    if (!value || value->empty()) {
+        return std::nullopt;
+    }
+    switch (std::toupper(static_cast<unsigned char>((*value)[0]))) {
+    case 'Y':
+    case 'T':
+        return true;
+    case 'N':
+    case 'F':
+        return false;
+    default:
+        return std::nullopt;
+    }
+}
+
+/// What the run-time library makes of the environment before the program starts.
+/// Returns false when the 640 x 480 mode is ruled out by a setting.
+bool readRunTimeSettings(const Rules& rules, const Environment& environment) {
+    if (rules.deliverable == Deliverable::tidepool) {
+        // Emulating the coprocessor gives the same results here; the value is echoed.
+        if (const auto no87 = environment("NO87")) {
+            const std::size_t first = no87->find_first_not_of(' ');
+            if (first != std::string::npos) {
+                std::cout << no87->substr(first) << '\n' << std::flush;
+            }
+        }
+        return true;
+    }
+    // "87" chooses the coprocessor or its emulation, which give the same results here;
+    // "CGASNOWCHK", "HERC" and "101KEY" concern hardware this machine does not have. Only
+    // "VGA" set to no changes what happens: the 640 x 480 mode is then not there.
+    return yesOrNo(environment("VGA")).value_or(true);
+}
+
+void endOfRun(Platform& platform) {
+    if (platform.consoleInteractive()) {
+        platform.writeMessage("\n");
+        platform.writeMessage(endOfRunPrompt);
+        platform.pause(prompt_pause_ns);
+        platform.flushKeys();
+        platform.waitForKey();
+        platform.writeMessage("\n");
+    }
+    platform.restoreTextMode();
+}
+
+int reportGraphicsModeError(const Rules& rules, Platform& platform) {
+    if (rules.deliverable == Deliverable::tidepool) {
+        platform.writeMessage(graphicsModeErrorReport(rules));
+        endOfRun(platform);
+    } else {
+        platform.restoreTextMode();
+        platform.writeMessage(graphicsModeErrorReport(rules));
+    }
+    return 0;
+}
+
+} // namespace
+
+int runProgram(const Rules& rules, Platform& platform, const Environment& environment) {
+    const bool graphics_allowed = readRunTimeSettings(rules, environment);
+    if (const auto failure = checkStartup(rules, platform.machine())) {
+        std::cout << failure->message << std::flush;
+        return failure->exit_status;
+    }
+    Program program(platform, rules);
+    try {
+        try {
+            if (!graphics_allowed || !program.run()) {
+                return reportGraphicsModeError(rules, platform);
+            }
+        } catch (const BreakRequest&) {
+            program.tonePlayer().stop();
+            platform.flushKeys();
+            platform.writeMessage(breakMessage);
+            endOfRun(platform);
+        }
+    } catch (const ProgramEnd& end) {
+        program.tonePlayer().stop();
+        platform.restoreTextMode();
+        return end.exit_status;
+    } catch (const BreakRequest&) {
+        // A break while an error report waits for its key ends the run as well.
+        platform.restoreTextMode();
+    }
+    return 0;
+}
+
+int programMain(Deliverable deliverable, int argc, char** argv) {
+    const Rules rules = rulesFor(deliverable);
+    const std::string name(rules.name);
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    const CommandLine command_line = parseCommandLine(args);
+    if (std::holds_alternative<ShowHelp>(command_line)) {
+        std::cout << usageText(name);
+        return 0;
+    }
+    if (const auto* error = std::get_if<CommandLineError>(&command_line)) {
+        std::cerr << name << ": " << error->message << '\n';
+        return 2;
+    }
+    const auto& options = std::get<RunOptions>(command_line);
+    std::unique_ptr<PlatformBase> platform;
+    if (options.headless) {
+        platform = std::make_unique<HeadlessPlatform>(options, rules.break_handling);
+    } else {
+        std::string why;
+        platform = makeDesktopPlatform(name, options, rules.break_handling, why);
+        if (!platform) {
+            std::cerr << name << ": " << why << "; try --headless\n";
+            return 1;
+        }
+    }
+    const Environment environment = [](std::string_view variable) -> std::optional<std::string> {
+        const char* value = std::getenv(std::string(variable).c_str());
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    };
+    int status = 0;
+    try {
+        status = runProgram(rules, *platform, environment);
+    } catch (const std::exception& failure) {
+        std::cerr << name << ": " << failure.what() << '\n';
+        status = 1;
+    }
+    try {
+        platform->finish();
+    } catch (const std::exception& failure) {
+        std::cerr << name << ": " << failure.what() << '\n';
+        status = 1;
+    }
+    return status;
+}
+
+} // namespace tidepool

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/rules.h"
+#include "platform/platform.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tidepool {
+
+/// Reads an environment variable; nullopt when it is not set.
+using Environment = std::function<std::optional<std::string>(std::string_view)>;
+
+/// Runs one program on a platform, from the start-up checks to its end, with the reports
+/// and prompts of each program; returns the exit status.
+int runProgram(const Rules& rules, Platform& platform, const Environment& environment);
+
+/// The whole of a program's main: options, back-end, run, screenshots and recording.
+int programMain(Deliverable deliverable, int argc, char** argv);
+
+} // namespace tidepool

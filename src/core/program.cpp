@@ -1,0 +1,77 @@
+#include "core/program.h"
+
+#include "core/numbers.h"
+#include "waves/wave_tables.h"
+
+#include <cmath>
+
+namespace tidepool {
+
+Program::Program(Platform& platform, const Rules& rules)
+    : platform_(platform), rules_(rules), player_(makeTonePlayer(rules.tone_player, platform)) {
+    platform_.setTickHandler([this] { player_->tick(); });
+}
+
+Program::~Program() {
+    platform_.setTickHandler({});
+}
+
+bool Program::run() {
+    if (!platform_.setGraphicsMode()) {
+        return false;
+    }
+    startUp();
+    frameCycle();
+}
+
+void Program::startUp() {
+    state_.pi = toSingle(4.0L * std::atan(1.0L));
+    showTitle();
+    resetParameters();
+    computeWaveTables();
+    computeBeamColours();
+}
+
+void Program::frameCycle() {
+    for (;;) {
+        frame();
+    }
+}
+
+void Program::frame() {
+    WaveState& s = state_;
+    platform_.frameStart();
+    // The feed values come from the tables as the previous frame left them.
+    s.sample2 = s.wave2[static_cast<std::size_t>(feedIndex(s.waveLength2))];
+    s.sample1 = s.wave1[static_cast<std::size_t>(feedIndex(s.waveLength1))];
+    // Shift both waves one column to the right; running downwards moves every value once.
+    for (s.column = table_size - 1; s.column >= 1; --s.column) {
+        const auto c = static_cast<std::size_t>(s.column);
+        s.wave2[c] = s.wave2[c - 1];
+        s.wave1[c] = s.wave1[c - 1];
+    }
+    s.wave2[0] = s.sample2;
+    s.wave1[0] = s.sample1;
+    s.lastKey = platform_.pollKey();
+    applyKey();
+    drawWaves();
+    // Remember this frame for the next erase.
+    for (s.column = 0; s.column < table_size; ++s.column) {
+        const auto c = static_cast<std::size_t>(s.column);
+        s.prevWave2[c] = s.wave2[c];
+        s.prevWave1[c] = s.wave1[c];
+    }
+    platform_.frameEnd();
+    if (s.drawMode == " ") {
+        platform_.endProgram();
+    }
+}
+
+void Program::resetParameters() {
+    state_.waveLength2 = 185.0F;
+    state_.waveLength1 = 150.91351F;
+    state_.beamWidth = 10;
+    state_.drawMode = "";
+}
+
+} // namespace tidepool

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/keyboard.h"
+#include "sound/tone_player.h"
+
+#include <string_view>
+
+namespace tidepool {
+
+/// The two programs built from this logic.
+enum class Deliverable { tidepool, tidepool2 };
+
+/// How the beam colour table is filled from the beam width.
+enum class ColourRule {
+    /// The band index is column / width rounded, half to even; colours 9..14.
+    roundedBand,
+    /// The colour is 9 + (column / width mod 6) rounded, half to even; colours 9..15.
+    remainder,
+};
+
+/// Where the title prompt's clock comes from.
+enum class ClockSource {
+    /// The operating system's time of day in hundredths, as a single.
+    timeOfDay,
+    /// The time-of-day count times 65 536 / 1 193 180 s.
+    clockCount,
+};
+
+/// Everything in which the two programs differ, chosen once in each program's main.
+struct Rules {
+    Deliverable deliverable;
+    std::string_view name;
+    ColourRule colour_rule;
+    TonePlayerKind tone_player;
+    ClockSource clock;
+    BreakHandling break_handling;
+};
+
+constexpr Rules rulesFor(Deliverable deliverable) {
+    if (deliverable == Deliverable::tidepool) {
+        return {deliverable,
+                "tidepool",
+                ColourRule::roundedBand,
+                TonePlayerKind::parts,
+                ClockSource::timeOfDay,
+                BreakHandling::immediate};
+    }
+    return {deliverable,
+            "tidepool2",
+            ColourRule::remainder,
+            TonePlayerKind::notes,
+            ClockSource::clockCount,
+            BreakHandling::atNextKey};
+}
+
+} // namespace tidepool

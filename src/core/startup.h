@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/rules.h"
+#include "platform/machine.h"
+
+#include <optional>
+#include <string>
+
+namespace tidepool {
+
+/// A start-up requirement that the machine does not meet: what is written (possibly
+/// nothing) and the exit status.
+struct StartupFailure {
+    std::string message;
+    int exit_status = 0;
+};
+
+/// The start-up requirements of each program, tested before anything is shown.
+std::optional<StartupFailure> checkStartup(const Rules& rules, const MachineDescription& machine);
+
+/// The error report when the 640 x 480 mode cannot be had, as written at the text cursor.
+std::string graphicsModeErrorReport(const Rules& rules);
+
+/// The report of a failure below the program's own set-up, which ends with status 255.
+std::string runTimeErrorReport(std::string_view code, std::string_view text);
+inline constexpr int run_time_error_status = 255;
+
+/// Written after an error report or "*Break*" while a person can answer.
+inline constexpr std::string_view endOfRunPrompt = "Hit any key to return to system";
+inline constexpr std::string_view breakMessage = "*Break*";
+
+} // namespace tidepool

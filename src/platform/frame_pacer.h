@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tidepool {
+
+/// The deadlines of a steady frame rate, kept exactly so that nothing drifts: deadline n is
+/// start + n / fps. A frame that ends past its deadline (a beep held it) starts the count
+/// afresh from that moment rather than hurrying to catch up.
+class FramePacer {
+public:
+    explicit FramePacer(int fps) : fps_(fps) {}
+
+    /// The moment the next frame may begin, for a frame that ended at `now_ns`; `now_ns`
+    /// itself when unpaced.
+    std::int64_t nextDeadline(std::int64_t now_ns) {
+        if (fps_ <= 0) {
+            return now_ns;
+        }
+        if (!started_) {
+            started_ = true;
+            base_ns_ = now_ns;
+            count_ = 0;
+        }
+        ++count_;
+        std::int64_t deadline = base_ns_ + count_ * 1'000'000'000LL / fps_;
+        if (deadline < now_ns) {
+            base_ns_ = now_ns;
+            count_ = 0;
+            deadline = now_ns;
+        }
+        return deadline;
+    }
+
+private:
+    int fps_;
+    bool started_ = false;
+    std::int64_t base_ns_ = 0;
+    std::int64_t count_ = 0;
+};
+
+} // namespace tidepool

@@ -1,0 +1,33 @@
+#pragma once
+
+// The headless back-end: no window, no sound device, virtual time.
+//  - Time moves only when the program waits, jumping straight to the moment waited for,
+//    so every run is repeatable to the pixel and the sample, and no run ever sleeps.
+//  - Keys come only from the command line's scripts.
+//  - The screen is kept in memory; screenshots and the speaker's recording are written
+//    when the run ends.
+
+#include "platform/platform_base.h"
+
+namespace tidepool {
+
+class HeadlessPlatform final : public PlatformBase {
+public:
+    HeadlessPlatform(RunOptions options, BreakHandling break_handling);
+
+    /// A person can always be asked: the script answers, or nobody and the prompt ends.
+    bool consoleInteractive() const override { return true; }
+    /// Virtual time since the run began.
+    std::int64_t virtualTime() const { return now_ns_; }
+
+protected:
+    std::int64_t now() override { return now_ns_; }
+    void idleUntil(std::int64_t deadline_ns) override;
+    std::int64_t timeOfDay(std::int64_t run_ns) override;
+    bool keysCanArrive() const override { return scriptPending(); }
+
+private:
+    std::int64_t now_ns_ = 0;
+};
+
+} // namespace tidepool

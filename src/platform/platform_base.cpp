@@ -1,0 +1,237 @@
+#include "platform/platform_base.h"
+
+#include "platform/png_writer.h"
+#include "platform/timebase.h"
+
+#include <algorithm>
+#include <iostream>
+#include <limits>
+#include <utility>
+
+namespace tidepool {
+
+namespace {
+
+constexpr std::int64_t headless_limit_ns = 600 * timebase::ns_per_second;
+constexpr std::int64_t day_ns = timebase::seconds_per_day * timebase::ns_per_second;
+/// Unpaced headless frames take no virtual time; the run limit then counts them as if
+/// they came at the default rate.
+constexpr std::int64_t unpaced_frame_limit = 600 * 60;
+
+std::int64_t runLimit(const RunOptions& options) {
+    if (options.seconds_ns) {
+        return *options.seconds_ns;
+    }
+    return options.headless ? headless_limit_ns : std::numeric_limits<std::int64_t>::max();
+}
+
+} // namespace
+
+PlatformBase::PlatformBase(RunOptions options, BreakHandling break_handling)
+    : options_(std::move(options)), break_handling_(break_handling), pacer_(options_.fps),
+      limit_ns_(runLimit(options_)) {
+    script_.assign(options_.typed.begin(), options_.typed.end());
+    feedScript();
+}
+
+bool PlatformBase::type(const ScriptedKey& key) {
+    if (key.ctrl_break) {
+        if (break_handling_ == BreakHandling::immediate) {
+            break_pending_ = true;
+        } else {
+            break_noted_ = true;
+        }
+        return true;
+    }
+    return keys_.type(key.key);
+}
+
+void PlatformBase::feedScript() {
+    while (!script_.empty() && (script_.front().ctrl_break || !keys_.full())) {
+        type(script_.front());
+        script_.pop_front();
+    }
+}
+
+void PlatformBase::runDueTicks(std::int64_t until_ns) {
+    const std::int64_t due = timebase::toneTicksBy(until_ns);
+    while (ticks_done_ < due) {
+        ++ticks_done_;
+        if (on_tick_) {
+            on_tick_();
+        }
+    }
+}
+
+void PlatformBase::checkBreak() {
+    if (break_pending_ && !break_thrown_) {
+        break_pending_ = false;
+        break_thrown_ = true;
+        throw BreakRequest{};
+    }
+}
+
+void PlatformBase::catchUp() {
+    const std::int64_t t = now();
+    runDueTicks(std::min(t, limit_ns_));
+    if (t >= limit_ns_) {
+        throw ProgramEnd{0};
+    }
+    checkBreak();
+}
+
+void PlatformBase::waitUntil(std::int64_t deadline_ns) {
+    for (;;) {
+        catchUp();
+        const std::int64_t t = now();
+        if (t >= deadline_ns) {
+            return;
+        }
+        show();
+        idleUntil(std::min(deadline_ns, limit_ns_));
+    }
+}
+
+bool PlatformBase::setGraphicsMode() {
+    catchUp();
+    if (!options_.machine.graphics_mode || !openDisplay()) {
+        return false;
+    }
+    graphics_up_ = true;
+    screen_.clear();
+    show();
+    return true;
+}
+
+std::string PlatformBase::pollKey() {
+    catchUp();
+    feedScript();
+    if (break_noted_ && !keys_.empty()) {
+        keys_.clear();
+        endProgram();
+    }
+    std::string key = keys_.take();
+    feedScript();
+    return key;
+}
+
+void PlatformBase::setTickHandler(std::function<void()> on_tick) {
+    on_tick_ = std::move(on_tick);
+}
+
+void PlatformBase::setSpeaker(std::uint16_t divisor) {
+    timeline_.record(ticks_done_, divisor);
+    speakerChanged(ticks_done_, divisor);
+}
+
+void PlatformBase::speakerOff() {
+    setSpeaker(0);
+}
+
+void PlatformBase::waitTicks(std::int32_t count) {
+    catchUp();
+    waitUntil(timebase::toneTickTime(ticks_done_ + std::max(count, 1)));
+}
+
+std::int64_t PlatformBase::clockSteps() {
+    catchUp();
+    return timebase::clockStepsAt(timeOfDay(now()));
+}
+
+void PlatformBase::waitClockStep() {
+    catchUp();
+    const std::int64_t t = now();
+    const std::int64_t day_time = timeOfDay(t);
+    const std::int64_t steps = timebase::clockStepsAt(day_time);
+    const std::int64_t next =
+        steps + 1 >= timebase::clock_steps_per_day ? day_ns : timebase::clockStepTime(steps + 1);
+    waitUntil(t + std::max<std::int64_t>(next - day_time, 1));
+}
+
+void PlatformBase::frameStart() {
+    ++frame_;
+    if (const auto typed = options_.typed_at.find(frame_); typed != options_.typed_at.end()) {
+        script_.insert(script_.end(), typed->second.begin(), typed->second.end());
+    }
+    feedScript();
+    catchUp();
+}
+
+void PlatformBase::frameEnd() {
+    catchUp();
+    show();
+    const auto [first, last] = options_.shots_at.equal_range(frame_);
+    for (auto shot = first; shot != last; ++shot) {
+        writeScreenPng(shot->second, screen_);
+    }
+    if (options_.frames && frame_ >= *options_.frames) {
+        throw ProgramEnd{0};
+    }
+    if (options_.headless && options_.fps == 0 && !options_.seconds_ns &&
+        frame_ >= unpaced_frame_limit) {
+        throw ProgramEnd{0};
+    }
+    waitUntil(pacer_.nextDeadline(now()));
+}
+
+void PlatformBase::endProgram() {
+    throw ProgramEnd{0};
+}
+
+void PlatformBase::writeMessage(std::string_view text) {
+    if (graphics_up_) {
+        screen_.writeText(text);
+        show();
+    }
+    std::cout << text << std::flush;
+}
+
+void PlatformBase::flushKeys() {
+    keys_.clear();
+}
+
+void PlatformBase::waitForKey() {
+    constexpr std::int64_t idle_step_ns = 100'000'000;
+    for (;;) {
+        catchUp();
+        feedScript();
+        if (!keys_.empty()) {
+            keys_.take();
+            feedScript();
+            return;
+        }
+        if (!keysCanArrive()) {
+            return;
+        }
+        waitUntil(now() + idle_step_ns);
+    }
+}
+
+void PlatformBase::pause(std::int64_t duration_ns) {
+    catchUp();
+    waitUntil(now() + duration_ns);
+}
+
+void PlatformBase::restoreTextMode() {
+    if (graphics_up_) {
+        graphics_up_ = false;
+        closeDisplay();
+    }
+}
+
+void PlatformBase::finish() {
+    const std::int64_t end_ns = std::min(now(), limit_ns_);
+    timeline_.record(std::max(ticks_done_, timebase::toneTicksBy(end_ns)), 0);
+    speakerChanged(ticks_done_, 0);
+    if (options_.screenshot) {
+        writeScreenPng(*options_.screenshot, screen_);
+    }
+    if (options_.wav) {
+        const auto samples =
+            static_cast<std::int64_t>(static_cast<timebase::Int128>(end_ns) *
+                                      SpeakerTimeline::sample_rate_hz / timebase::ns_per_second);
+        timeline_.writeWav(*options_.wav, samples);
+    }
+}
+
+} // namespace tidepool

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/frame_pacer.h"
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "platform/run_options.h"
+#include "platform/speaker_timeline.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+
+namespace tidepool {
+
+/// What every back-end shares: the screen, the keyboard buffer fed by scripts and by the
+/// back-end's own keys, the tone tick timeline, the clock, frame pacing, the run limits,
+/// screenshots and the speaker recording. A back-end supplies only time and the device:
+/// how long it has run, how it idles until a moment, and how it shows the screen.
+class PlatformBase : public Platform {
+public:
+    PlatformBase(RunOptions options, BreakHandling break_handling);
+
+    bool setGraphicsMode() override;
+    Screen& screen() override { return screen_; }
+    std::string pollKey() override;
+    void setTickHandler(std::function<void()> on_tick) override;
+    void setSpeaker(std::uint16_t divisor) override;
+    void speakerOff() override;
+    void waitTicks(std::int32_t count) override;
+    std::int64_t clockSteps() override;
+    void waitClockStep() override;
+    void frameStart() override;
+    void frameEnd() override;
+    [[noreturn]] void endProgram() override;
+    MachineDescription machine() const override { return options_.machine; }
+    void writeMessage(std::string_view text) override;
+    void flushKeys() override;
+    void waitForKey() override;
+    void pause(std::int64_t duration_ns) override;
+    void restoreTextMode() override;
+
+    /// At the end of the run, however it ended: silence, then the screenshot and the
+    /// recording that were asked for. Throws std::runtime_error when one cannot be written.
+    void finish();
+
+    std::int64_t framesDone() const { return frame_; }
+    const SpeakerTimeline& speakerTimeline() const { return timeline_; }
+
+protected:
+    /// Time since the run began.
+    virtual std::int64_t now() = 0;
+    /// Waits until `deadline_ns` or until something arrives from outside, whichever comes
+    /// first (virtual time simply jumps there).
+    virtual void idleUntil(std::int64_t deadline_ns) = 0;
+    /// The time of day, in ns since midnight, at run time `run_ns`.
+    virtual std::int64_t timeOfDay(std::int64_t run_ns) = 0;
+    /// Shows the screen as it stands; called whenever time passes and after every frame.
+    virtual void show() {}
+    /// Tries to open the display for the 640 x 480 mode.
+    virtual bool openDisplay() { return true; }
+    virtual void closeDisplay() {}
+    /// The speaker's drive changed at `tick`.
+    virtual void speakerChanged(std::int64_t /*tick*/, std::uint16_t /*divisor*/) {}
+    /// Whether a key can still arrive (false once a script has run out and no person types).
+    virtual bool keysCanArrive() const = 0;
+
+    /// A key from the device or a script, taken as a PC keyboard takes it: Ctrl+Break goes
+    /// to the break handling, other keys into the buffer. False when the buffer was full.
+    bool type(const ScriptedKey& key);
+    /// Feeds scripted keys into the buffer while it has room.
+    void feedScript();
+    bool scriptPending() const { return !script_.empty(); }
+    /// Lets time pass until `deadline_ns`, running the tone ticks that fall due and ending
+    /// the run at its time limit.
+    void waitUntil(std::int64_t deadline_ns);
+    /// Runs the tone ticks due by now and applies the run's limits and break requests.
+    void catchUp();
+    const RunOptions& options() const { return options_; }
+    bool graphicsUp() const { return graphics_up_; }
+
+private:
+    void runDueTicks(std::int64_t until_ns);
+    void checkBreak();
+
+    RunOptions options_;
+    BreakHandling break_handling_;
+    Screen screen_;
+    KeyBuffer keys_;
+    std::deque<ScriptedKey> script_;
+    std::function<void()> on_tick_;
+    std::int64_t ticks_done_ = 0;
+    SpeakerTimeline timeline_;
+    FramePacer pacer_;
+    std::int64_t frame_ = 0;
+    std::int64_t limit_ns_;
+    bool graphics_up_ = false;
+    bool break_pending_ = false;
+    bool break_thrown_ = false;
+    bool break_noted_ = false;
+};
+
+} // namespace tidepool

@@ -1,0 +1,129 @@
+#include "core/numbers.h"
+#include "core/program.h"
+#include "sound/tunes.h"
+
+#include <array>
+#include <cmath>
+#include <string_view>
+
+namespace tidepool {
+
+namespace {
+
+constexpr std::string_view titleLine = "        SLOOOOOOOOSH           a wave game";
+constexpr std::array<std::string_view, 2> descriptionLines{
+    "        two compound waves and their interaction: experiment with",
+    "        lengths and beams to see wave packages floating by",
+};
+constexpr std::array<std::string_view, 8> helpLines{
+    "     -> '0'                  = draw dots",
+    "     -> '1'                  = draw lines",
+    "     -> '2'                  = draw chained beams",
+    "     -> '3'                  = draw zero based beams",
+    "     -> arrows Up or Dn      = + or - 10% wave length 1",
+    "     -> arrows Lt or Rt      = + or - 10% wave length 2",
+    "     -> '+' or '-'           = + or - 10% beam widths",
+    "     -> SPACE                = END",
+};
+/// Our own credits line: 25 characters, row 24 from column 27.
+constexpr std::string_view creditsLine = "tidepool: waves in motion";
+constexpr std::string_view promptLine = "-> Push a key...";
+
+// The ring stands to the right of the text block, clear of every character: the longest
+// line ends at x = 519, the ring spans x = 540 to 628 and y = 140 to 228.
+constexpr float ringRadiusPx = 88.0F / 2.0F;
+constexpr float ringCentreXPx = 584.0F;
+constexpr float ringCentreYPx = 184.0F;
+
+constexpr Real blinkPhaseSeconds = 0.5L;
+constexpr Real secondsPerDay = 86'400.0L;
+
+} // namespace
+
+void Program::showTitle() {
+    drawTitleText();
+    drawRing();
+    playTune(titleTune);
+    promptUntilKey();
+    platform_.screen().clear();
+}
+
+void Program::drawTitleText() {
+    Screen& screen = platform_.screen();
+    screen.moveTextCursor(6, 1);
+    screen.setTextColour(11);
+    screen.printLine(titleLine);
+    screen.printLine("");
+    screen.setTextColour(3);
+    for (const std::string_view line : descriptionLines) {
+        screen.printLine(line);
+    }
+    screen.moveTextCursor(12, 1);
+    screen.setTextColour(7);
+    for (const std::string_view line : helpLines) {
+        screen.printLine(line);
+    }
+    screen.setTextColour(14);
+    screen.moveTextCursor(24, 27);
+    screen.printLine(creditsLine);
+}
+
+void Program::drawRing() {
+    WaveState& s = state_;
+    s.ringRadius = ringRadiusPx;
+    s.ringCentreX = ringCentreXPx;
+    s.ringCentreY = ringCentreYPx;
+    s.titleColour = 0;
+    for (s.ringAngle = 0.0F; s.ringAngle <= 360.0F; s.ringAngle += 5.0F) {
+        s.titleColour = static_cast<std::int16_t>((s.titleColour + 1) % 7 + 9);
+        s.ringRadians = toSingle(static_cast<Real>(s.ringAngle) * static_cast<Real>(s.pi) / 180.0L);
+        // The dot lies on the circle itself: cosine and sine are scaled before rounding.
+        s.ringX =
+            toInt16(std::cos(static_cast<Real>(s.ringRadians)) * s.ringRadius + s.ringCentreX);
+        s.sample2 =
+            toInt16(std::sin(static_cast<Real>(s.ringRadians)) * s.ringRadius + s.ringCentreY);
+        platform_.screen().setPixel(s.ringX, s.sample2, s.titleColour);
+    }
+}
+
+void Program::promptUntilKey() {
+    WaveState& s = state_;
+    Screen& screen = platform_.screen();
+    s.titleColour = 11;
+    s.drawMode = "";
+    while (s.drawMode.empty()) {
+        screen.setTextColour(s.titleColour);
+        screen.moveTextCursor(27, 28);
+        screen.printLine(promptLine);
+        s.blinkStart = toSingle(readClock());
+        for (;;) {
+            Real elapsed = readClock() - static_cast<Real>(s.blinkStart);
+            // The clock fell back to 0 at midnight. (A difference only a little below 0
+            // comes from storing the start as a single, which may round it up.)
+            if (elapsed < -secondsPerDay / 2) {
+                elapsed += secondsPerDay;
+            }
+            if (elapsed >= blinkPhaseSeconds) {
+                break;
+            }
+            platform_.waitClockStep();
+        }
+        s.titleColour = static_cast<std::int16_t>(s.titleColour == 11 ? 5 : 11);
+        s.drawMode = platform_.pollKey();
+    }
+    s.drawMode = "";
+}
+
+Real Program::readClock() {
+    const std::int64_t steps = platform_.clockSteps();
+    if (rules_.clock == ClockSource::clockCount) {
+        return static_cast<Real>(steps) * 0.0549254932L;
+    }
+    const timebase::TimeOfDay t = timebase::timeOfDayFromSteps(steps);
+    const Real seconds = static_cast<Real>(t.hours) * 3600.0L +
+                         static_cast<Real>(t.minutes) * 60.0L + static_cast<Real>(t.seconds) +
+                         static_cast<Real>(t.hundredths) / 100.0L;
+    return static_cast<Real>(toSingle(seconds));
+}
+
+} // namespace tidepool

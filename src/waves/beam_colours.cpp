@@ -1,0 +1,30 @@
+#include "waves/beam_colours.h"
+
+#include "core/numbers.h"
+#include "core/program.h"
+
+#include <cmath>
+
+namespace tidepool {
+
+std::int16_t beamColourOf(ColourRule rule, int column, int beam_width) {
+    const Real quotient = static_cast<Real>(column) / static_cast<Real>(beam_width);
+    if (rule == ColourRule::roundedBand) {
+        // Bands centred on the multiples of the width, ties to the even band.
+        const std::int16_t band = toInt16(quotient);
+        return static_cast<std::int16_t>(9 + band % 6);
+    }
+    // The unrounded remainder of the quotient by 6, then rounded once with 9 added.
+    const Real remainder = quotient - 6.0L * std::trunc(quotient / 6.0L);
+    return toInt16(remainder + 9.0L);
+}
+
+void Program::computeBeamColours() {
+    WaveState& s = state_;
+    for (s.column = 0; s.column < table_size; ++s.column) {
+        s.beamColour[static_cast<std::size_t>(s.column)] =
+            beamColourOf(rules_.colour_rule, s.column, s.beamWidth);
+    }
+}
+
+} // namespace tidepool
