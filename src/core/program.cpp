@@ -25,11 +25,15 @@ bool Program::run() {
 }
 
 void Program::startUp() {
-    state_.pi = toSingle(4.0L * std::atan(1.0L));
+    computePi();
     showTitle();
     resetParameters();
     computeWaveTables();
     computeBeamColours();
+}
+
+void Program::computePi() {
+    state_.pi = toSingle(4.0L * std::atan(1.0L));
 }
 
 void Program::frameCycle() {

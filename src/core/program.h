@@ -28,6 +28,8 @@ public:
 
     // Start-up and frame cycle.
     void startUp();
+    /// pi = 4 arctan 1, stored as a single.
+    void computePi();
     [[noreturn]] void frameCycle();
     /// One pass of the frame cycle.
     void frame();
@@ -46,6 +48,8 @@ public:
     void playTune(std::string_view tone_string);
     /// Seconds since midnight, by the program's clock.
     Real readClock();
+    /// What the clock reads at the end of a day, just before it falls back to 0.
+    Real clockDay() const;
 
     WaveState& state() { return state_; }
     const WaveState& state() const { return state_; }

@@ -143,8 +143,7 @@ void PlatformBase::waitClockStep() {
     const std::int64_t t = now();
     const std::int64_t day_time = timeOfDay(t);
     const std::int64_t steps = timebase::clockStepsAt(day_time);
-    const std::int64_t next =
-        steps + 1 >= timebase::clock_steps_per_day ? day_ns : timebase::clockStepTime(steps + 1);
+    const std::int64_t next = timebase::clockStepTime(steps + 1);
     waitUntil(t + std::max<std::int64_t>(next - day_time, 1));
 }
 

@@ -5,7 +5,8 @@
 namespace tidepool {
 
 /// The PC's time base, in whole nanoseconds of run time. The timer runs at 1 193 182 Hz;
-/// the tone player's tick is 2048 timer clocks, the time of day advances every 65 536.
+/// the tone player's tick is 2048 timer clocks; the time-of-day count advances about every
+/// 65 536.
 namespace timebase {
 
 /// Wide enough for products of nanoseconds and clock rates.
@@ -31,17 +32,17 @@ constexpr std::int64_t toneTicksBy(std::int64_t t_ns) {
     return static_cast<std::int64_t>(num / (clocks_per_tone_tick * ns_per_second));
 }
 
-/// Time-of-day count (about 18.2 a second since midnight) for a time of day in ns.
+/// Time-of-day count for a time of day in ns: 0x1800B0 counts a day, about 18.2 a second,
+/// so that it falls back to 0 exactly at midnight.
 constexpr std::int64_t clockStepsAt(std::int64_t day_ns) {
-    const Int128 num = static_cast<Int128>(day_ns) * timer_hz;
-    const auto steps = static_cast<std::int64_t>(num / (clocks_per_clock_step * ns_per_second));
-    return steps < clock_steps_per_day ? steps : clock_steps_per_day - 1;
+    const Int128 num = static_cast<Int128>(day_ns) * clock_steps_per_day;
+    return static_cast<std::int64_t>(num / (seconds_per_day * ns_per_second));
 }
 
 /// The time of day in ns at which the count becomes `steps`.
 constexpr std::int64_t clockStepTime(std::int64_t steps) {
-    const Int128 num = static_cast<Int128>(steps) * clocks_per_clock_step * ns_per_second;
-    return static_cast<std::int64_t>((num + timer_hz - 1) / timer_hz);
+    const Int128 num = static_cast<Int128>(steps) * seconds_per_day * ns_per_second;
+    return static_cast<std::int64_t>((num + clock_steps_per_day - 1) / clock_steps_per_day);
 }
 
 /// The operating system's time of day, kept in hundredths of a second.
@@ -52,10 +53,11 @@ struct TimeOfDay {
     int hundredths = 0;
 };
 
-/// The time of day that the operating system derives from the count.
+/// The time of day that the operating system derives from the count, a day being
+/// 0x1800B0 counts.
 constexpr TimeOfDay timeOfDayFromSteps(std::int64_t steps) {
-    const Int128 cs = static_cast<Int128>(steps) * clocks_per_clock_step * 100 / timer_hz;
-    const auto centis = static_cast<std::int64_t>(cs);
+    const auto centis = static_cast<std::int64_t>(static_cast<Int128>(steps) * seconds_per_day *
+                                                  100 / clock_steps_per_day);
     TimeOfDay t;
     t.hundredths = static_cast<int>(centis % 100);
     t.seconds = static_cast<int>(centis / 100 % 60);

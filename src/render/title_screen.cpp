@@ -37,6 +37,8 @@ constexpr float ringCentreYPx = 184.0F;
 
 constexpr Real blinkPhaseSeconds = 0.5L;
 constexpr Real secondsPerDay = 86'400.0L;
+/// The seconds per time-of-day count of the second program's clock.
+constexpr Real secondsPerClockCount = 0.0549254932L;
 
 } // namespace
 
@@ -101,7 +103,7 @@ void Program::promptUntilKey() {
             // The clock fell back to 0 at midnight. (A difference only a little below 0
             // comes from storing the start as a single, which may round it up.)
             if (elapsed < -secondsPerDay / 2) {
-                elapsed += secondsPerDay;
+                elapsed += clockDay();
             }
             if (elapsed >= blinkPhaseSeconds) {
                 break;
@@ -114,10 +116,17 @@ void Program::promptUntilKey() {
     s.drawMode = "";
 }
 
+Real Program::clockDay() const {
+    if (rules_.clock == ClockSource::clockCount) {
+        return static_cast<Real>(timebase::clock_steps_per_day) * secondsPerClockCount;
+    }
+    return secondsPerDay;
+}
+
 Real Program::readClock() {
     const std::int64_t steps = platform_.clockSteps();
     if (rules_.clock == ClockSource::clockCount) {
-        return static_cast<Real>(steps) * 0.0549254932L;
+        return static_cast<Real>(steps) * secondsPerClockCount;
     }
     const timebase::TimeOfDay t = timebase::timeOfDayFromSteps(steps);
     const Real seconds = static_cast<Real>(t.hours) * 3600.0L +

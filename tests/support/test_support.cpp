@@ -1,0 +1,263 @@
+#include "support/test_support.h"
+
+#include "app/run_program.h"
+#include "platform/key_names.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tidepool::testing {
+
+Bench::Bench(Deliverable deliverable, RunOptions options)
+    : rules(rulesFor(deliverable)), platform(std::move(options), rules.break_handling),
+      program(platform, rules) {
+    platform.setGraphicsMode();
+}
+
+void Bench::startValues() {
+    program.computePi();
+    program.resetParameters();
+    program.computeWaveTables();
+    program.computeBeamColours();
+}
+
+RunResult runHeadless(Deliverable deliverable, RunOptions options,
+                      const std::vector<std::pair<std::string, std::string>>& environment) {
+    options.headless = true;
+    RunResult result;
+    const Rules rules = rulesFor(deliverable);
+    result.platform = std::make_unique<HeadlessPlatform>(options, rules.break_handling);
+    std::ostringstream captured;
+    std::streambuf* const saved = std::cout.rdbuf(captured.rdbuf());
+    try {
+        result.status = runProgram(rules, *result.platform, [&](std::string_view name) {
+            for (const auto& [key, value] : environment) {
+                if (key == name) {
+                    return std::optional<std::string>(value);
+                }
+            }
+            return std::optional<std::string>();
+        });
+    } catch (...) {
+        std::cout.rdbuf(saved);
+        throw;
+    }
+    std::cout.rdbuf(saved);
+    result.out = captured.str();
+    return result;
+}
+
+std::vector<ScriptedKey> keys(std::string_view names) {
+    auto parsed = parseKeyNames(names);
+    if (auto* bad = std::get_if<BadKeyName>(&parsed)) {
+        ADD_FAILURE() << "bad key name " << bad->name;
+        return {};
+    }
+    return std::get<std::vector<ScriptedKey>>(parsed);
+}
+
+RunOptions typing(std::string_view names) {
+    RunOptions options;
+    options.typed = keys(names);
+    return options;
+}
+
+RunOptions typingAt(std::int64_t frame, std::string_view names) {
+    RunOptions options;
+    options.typed_at[frame] = keys(names);
+    return options;
+}
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+std::string tempPath(const std::string& name) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string prefix = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name()
+                                         : std::string("test");
+    for (char& c : prefix) {
+        if (c == '/') {
+            c = '_';
+        }
+    }
+    return ::testing::TempDir() + prefix + "." + std::to_string(getpid()) + "." + name;
+}
+
+ProcessResult runBinary(const std::string& binary, const std::vector<std::string>& args,
+                        const std::vector<std::pair<std::string, std::string>>& environment) {
+    const std::string out_path = tempPath("stdout");
+    const std::string err_path = tempPath("stderr");
+    const pid_t child = fork();
+    if (child == 0) {
+        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int in = open("/dev/null", O_RDONLY);
+        dup2(out, 1);
+        dup2(err, 2);
+        dup2(in, 0);
+        for (const auto& [key, value] : environment) {
+            setenv(key.c_str(), value.c_str(), 1);
+        }
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(binary.c_str()));
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+    ProcessResult result;
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = slurp(out_path);
+    result.err = slurp(err_path);
+    std::remove(out_path.c_str());
+    std::remove(err_path.c_str());
+    return result;
+}
+
+IndexedImage readPng(const std::string& path) {
+    IndexedImage image;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         &std::fclose);
+    if (!file) {
+        ADD_FAILURE() << "no PNG at " << path;
+        return image;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        ADD_FAILURE() << "unreadable PNG " << path;
+        return IndexedImage{};
+    }
+    png_init_io(png, file.get());
+    png_read_info(png, info);
+    image.width = static_cast<int>(png_get_image_width(png, info));
+    image.height = static_cast<int>(png_get_image_height(png, info));
+    image.bit_depth = png_get_bit_depth(png, info);
+    image.colour_type = png_get_color_type(png, info);
+    png_colorp palette = nullptr;
+    int entries = 0;
+    if (png_get_PLTE(png, info, &palette, &entries) != 0) {
+        for (int i = 0; i < entries; ++i) {
+            image.palette.insert(image.palette.end(),
+                                 {palette[i].red, palette[i].green, palette[i].blue});
+        }
+    }
+    const png_size_t row_bytes = png_get_rowbytes(png, info);
+    image.pixels.resize(row_bytes * static_cast<std::size_t>(image.height));
+    for (int y = 0; y < image.height; ++y) {
+        png_read_row(png, image.pixels.data() + row_bytes * static_cast<std::size_t>(y), nullptr);
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return image;
+}
+
+WavFile readWav(const std::string& path) {
+    const std::string bytes = slurp(path);
+    WavFile wav;
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<int>(static_cast<unsigned char>(bytes[at]) |
+                                static_cast<unsigned char>(bytes[at + 1]) << 8);
+    };
+    const auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(u16(at)) | static_cast<std::uint32_t>(u16(at + 2)) << 16;
+    };
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 ||
+        bytes.compare(8, 8, "WAVEfmt ") != 0 || bytes.compare(36, 4, "data") != 0) {
+        ADD_FAILURE() << "not a plain WAV file: " << path;
+        return wav;
+    }
+    EXPECT_EQ(u16(20), 1) << "PCM";
+    wav.channels = u16(22);
+    wav.sample_rate = static_cast<int>(u32(24));
+    wav.bits = u16(34);
+    const std::uint32_t data_bytes = u32(40);
+    EXPECT_EQ(data_bytes + 44, bytes.size());
+    for (std::size_t at = 44; at + 1 < bytes.size(); at += 2) {
+        wav.samples.push_back(static_cast<std::int16_t>(u16(at)));
+    }
+    return wav;
+}
+
+std::vector<Segment> segments(const std::vector<std::int16_t>& samples) {
+    std::vector<Segment> result;
+    std::size_t i = 0;
+    while (i < samples.size()) {
+        const bool tone = samples[i] != 0;
+        std::size_t end = i;
+        std::vector<std::size_t> rises;
+        while (end < samples.size() && (samples[end] != 0) == tone) {
+            if (tone && end > i && samples[end - 1] < 0 && samples[end] > 0) {
+                rises.push_back(end);
+            }
+            ++end;
+        }
+        Segment segment{tone, i, end - i, 0.0};
+        if (rises.size() >= 2) {
+            segment.hz = 48'000.0 * static_cast<double>(rises.size() - 1) /
+                         static_cast<double>(rises.back() - rises.front());
+        }
+        result.push_back(segment);
+        i = end;
+    }
+    return result;
+}
+
+double ticksToSamples(double ticks) {
+    return ticks * 2048.0 / 1'193'182.0 * 48'000.0;
+}
+
+std::vector<int> columnColours(const Screen& screen, int x, int top, int bottom) {
+    std::vector<int> colours;
+    for (int y = top; y <= bottom; ++y) {
+        const int colour = screen.pixel(x, y);
+        if (std::find(colours.begin(), colours.end(), colour) == colours.end()) {
+            colours.push_back(colour);
+        }
+    }
+    std::sort(colours.begin(), colours.end());
+    return colours;
+}
+
+std::vector<int> rowsWithColour(const Screen& screen, int x, int colour) {
+    std::vector<int> rows;
+    for (int y = 0; y < Screen::height_px; ++y) {
+        if (screen.pixel(x, y) == colour) {
+            rows.push_back(y);
+        }
+    }
+    return rows;
+}
+
+bool blank(const Screen& screen, int x1, int y1, int x2, int y2) {
+    for (int y = y1; y <= y2; ++y) {
+        for (int x = x1; x <= x2; ++x) {
+            if (screen.pixel(x, y) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace tidepool::testing

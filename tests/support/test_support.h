@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/program.h"
+#include "core/rules.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/run_options.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tidepool::testing {
+
+/// A program on a headless platform, for driving its operations one by one.
+struct Bench {
+    explicit Bench(Deliverable deliverable = Deliverable::tidepool, RunOptions options = {});
+    Rules rules;
+    HeadlessPlatform platform;
+    Program program;
+    WaveState& s() { return program.state(); }
+    const WaveState& s() const { return program.state(); }
+    /// pi and the start values with their tables, as start-up leaves them (no title).
+    void startValues();
+};
+
+/// The result of a whole run in this process.
+struct RunResult {
+    int status = 0;
+    std::string out; ///< standard output
+    std::unique_ptr<HeadlessPlatform> platform;
+};
+
+/// Runs a program headless in this process with the given keys and options.
+RunResult runHeadless(Deliverable deliverable, RunOptions options,
+                      const std::vector<std::pair<std::string, std::string>>& environment = {});
+
+/// Keys from key names; fails the test on a bad name.
+std::vector<ScriptedKey> keys(std::string_view names);
+/// Options that type the keys ahead, or just before a frame.
+RunOptions typing(std::string_view names);
+RunOptions typingAt(std::int64_t frame, std::string_view names);
+
+/// A finished process.
+struct ProcessResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+/// Runs a program binary with arguments (each passed as one word).
+ProcessResult runBinary(const std::string& binary, const std::vector<std::string>& args,
+                        const std::vector<std::pair<std::string, std::string>>& environment = {});
+
+/// A fresh path in the test's temporary folder.
+std::string tempPath(const std::string& name);
+
+/// An 8-bit indexed PNG read back: its size, palette and pixels.
+struct IndexedImage {
+    int width = 0;
+    int height = 0;
+    int bit_depth = 0;
+    int colour_type = 0;
+    std::vector<std::uint8_t> palette; ///< r, g, b per entry
+    std::vector<std::uint8_t> pixels;
+    int at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+IndexedImage readPng(const std::string& path);
+
+/// The samples of a 16-bit mono WAV file, with its format checked.
+struct WavFile {
+    int sample_rate = 0;
+    int channels = 0;
+    int bits = 0;
+    std::vector<std::int16_t> samples;
+};
+WavFile readWav(const std::string& path);
+
+/// A stretch of constant drive in a speaker signal: a tone (sign changes inside) or
+/// silence (all samples 0).
+struct Segment {
+    bool tone = false;
+    std::size_t first = 0;  ///< first sample
+    std::size_t length = 0; ///< samples
+    double hz = 0.0;        ///< for a tone, from its periods
+};
+std::vector<Segment> segments(const std::vector<std::int16_t>& samples);
+
+/// Samples of a length in tone ticks at 48 kHz.
+double ticksToSamples(double ticks);
+
+/// The colours that occur in a column of the screen, rows top..bottom.
+std::vector<int> columnColours(const Screen& screen, int x, int top = 0,
+                               int bottom = Screen::height_px - 1);
+/// The rows of a column that hold a given colour.
+std::vector<int> rowsWithColour(const Screen& screen, int x, int colour);
+/// Whether a rectangle of the screen is all colour 0.
+bool blank(const Screen& screen, int x1, int y1, int x2, int y2);
+
+} // namespace tidepool::testing
