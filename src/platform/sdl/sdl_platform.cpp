@@ -1,0 +1,548 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include "platform/desktop.h"
+#include "platform/palette.h"
+#include "platform/png_writer.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/timebase.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+namespace tidepool::sdl {
+
+namespace {
+
+constexpr std::int64_t ns_per_ms = 1'000'000;
+constexpr std::int64_t day_ns = timebase::seconds_per_day * timebase::ns_per_second;
+/// The longest a wait sleeps before it looks at the signals again.
+constexpr std::int64_t longest_sleep_ns = 50 * ns_per_ms;
+/// After the speaker's last change the tone player may still change it this soon again;
+/// until then waits wake at every tone tick so that each change reaches the sound in time.
+constexpr std::int64_t busy_ticks_after_change = 64;
+
+std::int64_t localTimeOfDayNs() {
+    const auto wall = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(wall);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto since_second = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                  wall - std::chrono::system_clock::from_time_t(seconds))
+                                  .count();
+    const std::int64_t in_day =
+        (local.tm_hour * 3600LL + local.tm_min * 60LL + local.tm_sec) * timebase::ns_per_second;
+    return std::clamp<std::int64_t>(in_day + since_second, 0, day_ns - 1);
+}
+
+bool isModifier(SDL_Scancode scancode) {
+    return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) ||
+           scancode == SDL_SCANCODE_CAPSLOCK || scancode == SDL_SCANCODE_NUMLOCKCLEAR ||
+           scancode == SDL_SCANCODE_SCROLLLOCK || scancode == SDL_SCANCODE_MODE;
+}
+
+} // namespace
+
+SdlPlatform::SdlPlatform(std::string program_name, RunOptions options, BreakHandling break_handling)
+    : PlatformBase(std::move(options), break_handling), name_(std::move(program_name)),
+      start_(std::chrono::steady_clock::now()), day_start_ns_(localTimeOfDayNs()),
+      terminal_keys_(isatty(STDIN_FILENO) != 0) {
+    // The platform takes SIGINT and SIGTERM itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Alt+Enter and the keys it keeps must reach the platform, not the window manager's
+    // shortcuts of a fullscreen window.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+}
+
+SdlPlatform::~SdlPlatform() {
+    audio_.reset();
+    window_.reset();
+    if (video_up_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SDL_Quit();
+}
+
+bool SdlPlatform::consoleInteractive() const {
+    return isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
+}
+
+void SdlPlatform::frameStart() {
+    in_frame_ = true;
+    PlatformBase::frameStart();
+}
+
+void SdlPlatform::frameEnd() {
+    in_frame_ = false;
+    PlatformBase::frameEnd();
+}
+
+std::int64_t SdlPlatform::now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
+                                                                start_)
+        .count();
+}
+
+std::int64_t SdlPlatform::timeOfDay(std::int64_t run_ns) {
+    return (day_start_ns_ + run_ns) % day_ns;
+}
+
+bool SdlPlatform::keysCanArrive() const {
+    return window_ != nullptr || scriptPending() || terminal_keys_;
+}
+
+// --- Display --------------------------------------------------------------------------
+
+bool SdlPlatform::openDisplay() {
+    auto fail = [&](const std::string& why) {
+        std::cerr << name_ << ": cannot open a window: " << why << "; try --headless\n";
+        window_.reset();
+        if (video_up_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            video_up_ = false;
+        }
+        return false;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return fail(SDL_GetError());
+    }
+    video_up_ = true;
+    // Without a display SDL falls back to drivers that show nothing; only a run that asks
+    // for one of them by name gets it.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
+        return fail("no display (SDL could only offer its invisible '" + driver + "' driver)");
+    }
+
+    SDL_Rect usable{0, 0, Screen::width_px, Screen::height_px};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        usable = {0, 0, Screen::width_px, Screen::height_px};
+    }
+    const int factor =
+        std::max(1, std::min(usable.w / Screen::width_px, usable.h / Screen::height_px));
+    window_.reset(SDL_CreateWindow(name_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   Screen::width_px * factor, Screen::height_px * factor,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window_) {
+        return fail(SDL_GetError());
+    }
+    SDL_SetWindowMinimumSize(window_.get(), Screen::width_px / 2, Screen::height_px / 2);
+    layout();
+    if (surface_ == nullptr) {
+        return fail(SDL_GetError());
+    }
+    SDL_StartTextInput();
+
+    if (!options().mute && !audio_) {
+        std::string why;
+        audio_ = SdlAudio::open({options().speaker_raw, options().volume}, start_, why);
+        if (!audio_) {
+            std::cerr << name_ << ": sound is off (" << why << ")\n";
+        }
+    }
+    return true;
+}
+
+void SdlPlatform::closeDisplay() {
+    if (window_) {
+        SDL_StopTextInput();
+    }
+    window_.reset();
+    surface_ = nullptr;
+    if (video_up_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        video_up_ = false;
+    }
+}
+
+void SdlPlatform::layout() {
+    surface_ = SDL_GetWindowSurface(window_.get());
+    if (surface_ == nullptr) {
+        return;
+    }
+    for (std::size_t i = 0; i < colours_.size(); ++i) {
+        const Rgb c = defaultPalette[i];
+        colours_[i] = SDL_MapRGB(surface_->format, c.r, c.g, c.b);
+    }
+    scale_ = std::max(1, std::min(surface_->w / Screen::width_px, surface_->h / Screen::height_px));
+    offset_x_ = (surface_->w - Screen::width_px * scale_) / 2;
+    offset_y_ = (surface_->h - Screen::height_px * scale_) / 2;
+    repaint_ = true;
+}
+
+void SdlPlatform::paintPixel(int x, int y, std::uint8_t colour) {
+    const Uint32 value = colours_[colour & 0x0F];
+    const int left = offset_x_ + x * scale_;
+    const int top = offset_y_ + y * scale_;
+    if (surface_->format->BytesPerPixel == 4) {
+        auto* base = static_cast<std::uint8_t*>(surface_->pixels);
+        for (int dy = 0; dy < scale_; ++dy) {
+            const int row = top + dy;
+            if (row < 0 || row >= surface_->h) {
+                continue;
+            }
+            auto* line = reinterpret_cast<Uint32*>(base + static_cast<std::ptrdiff_t>(row) *
+                                                              surface_->pitch);
+            for (int dx = 0; dx < scale_; ++dx) {
+                const int column = left + dx;
+                if (column >= 0 && column < surface_->w) {
+                    line[column] = value;
+                }
+            }
+        }
+    } else {
+        SDL_Rect cell{left, top, scale_, scale_};
+        SDL_FillRect(surface_, &cell, value);
+    }
+}
+
+void SdlPlatform::present() {
+    Screen& screen = this->screen();
+    const bool visible =
+        window_ && surface_ != nullptr &&
+        (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+    rects_.clear();
+    // Rows that follow one another go up as one band while that costs little more than
+    // sending them one by one.
+    SDL_Rect band{0, 0, 0, 0};
+    int band_last_row = -2;
+    int band_area = 0;
+    auto flush = [&] {
+        if (band.w > 0) {
+            rects_.push_back(band);
+        }
+        band = {0, 0, 0, 0};
+        band_area = 0;
+    };
+    const bool must_lock = surface_ != nullptr && SDL_MUSTLOCK(surface_);
+    if (must_lock) {
+        SDL_LockSurface(surface_);
+    }
+    screen.takeDirty([&](int y, int first, int last) {
+        const std::size_t row = static_cast<std::size_t>(y) * Screen::width_px;
+        int changed_first = Screen::width_px;
+        int changed_last = -1;
+        for (int x = first; x <= last; ++x) {
+            const std::uint8_t colour = screen.pixel(x, y);
+            std::uint8_t& old = shown_[row + static_cast<std::size_t>(x)];
+            if (colour != old || repaint_) {
+                old = colour;
+                if (surface_ != nullptr) {
+                    paintPixel(x, y, colour);
+                }
+                changed_first = std::min(changed_first, x);
+                changed_last = std::max(changed_last, x);
+            }
+        }
+        if (changed_last < changed_first || repaint_) {
+            return;
+        }
+        const SDL_Rect rect{offset_x_ + changed_first * scale_, offset_y_ + y * scale_,
+                            (changed_last - changed_first + 1) * scale_, scale_};
+        if (band.w > 0 && y == band_last_row + 1) {
+            const int left = std::min(band.x, rect.x);
+            const int right = std::max(band.x + band.w, rect.x + rect.w);
+            const int merged = (right - left) * (band.h + rect.h);
+            if (merged <= 2 * (band_area + rect.w * rect.h) + 64 * scale_ * scale_) {
+                band = {left, band.y, right - left, band.h + rect.h};
+                band_area += rect.w * rect.h;
+                band_last_row = y;
+                return;
+            }
+        }
+        flush();
+        band = rect;
+        band_area = rect.w * rect.h;
+        band_last_row = y;
+    });
+    flush();
+    if (repaint_ && surface_ != nullptr) {
+        // The whole window: black borders and every pixel of the last complete frame.
+        SDL_FillRect(surface_, nullptr, colours_[0]);
+        for (int y = 0; y < Screen::height_px; ++y) {
+            for (int x = 0; x < Screen::width_px; ++x) {
+                const std::uint8_t colour = shown_[static_cast<std::size_t>(y) * Screen::width_px +
+                                                   static_cast<std::size_t>(x)];
+                if (colour != 0) {
+                    paintPixel(x, y, colour);
+                }
+            }
+        }
+    }
+    if (must_lock) {
+        SDL_UnlockSurface(surface_);
+    }
+    if (!visible) {
+        return; // the surface keeps the picture for when the window shows again
+    }
+    if (repaint_) {
+        SDL_UpdateWindowSurface(window_.get());
+        repaint_ = false;
+    } else if (!rects_.empty()) {
+        SDL_UpdateWindowSurfaceRects(window_.get(), rects_.data(), static_cast<int>(rects_.size()));
+    }
+}
+
+void SdlPlatform::show() {
+    checkSignals();
+    pumpEvents();
+    if (in_frame_) {
+        return; // only complete frames are shown
+    }
+    if (save_pending_) {
+        save_pending_ = false;
+        saveScreen();
+    }
+    present();
+}
+
+void SdlPlatform::toggleFullscreen() {
+    const bool fullscreen =
+        (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    layout();
+}
+
+void SdlPlatform::saveScreen() {
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string path = name_ + "-" + stamp + ".png";
+    for (int n = 2; std::filesystem::exists(path); ++n) {
+        path = name_ + "-" + stamp + "-" + std::to_string(n) + ".png";
+    }
+    try {
+        writeScreenPng(path, screen());
+        std::error_code error;
+        const auto where = std::filesystem::absolute(path, error);
+        std::cerr << name_ << ": screen saved as " << (error ? path : where.string()) << '\n';
+    } catch (const std::exception& failure) {
+        std::cerr << name_ << ": " << failure.what() << '\n';
+    }
+}
+
+// --- Events ---------------------------------------------------------------------------
+
+void SdlPlatform::checkSignals() {
+    if (signals_.terminateRequested()) {
+        throw ProgramEnd{0};
+    }
+    if (signals_.takeInterrupt()) {
+        type(ScriptedKey{"", true});
+    }
+}
+
+void SdlPlatform::pumpEvents() {
+    if (!window_) {
+        return;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        handle(event);
+    }
+}
+
+void SdlPlatform::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        throw ProgramEnd{0};
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            throw ProgramEnd{0};
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            layout();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            repaint_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            // An Alt that was held when the window lost the focus was let go elsewhere.
+            SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() & ~KMOD_ALT));
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN:
+        keyPressed(event.key);
+        break;
+    case SDL_TEXTINPUT:
+        if (drop_text_) {
+            drop_text_ = false;
+        } else if (expect_text_) {
+            for (const std::string& key : textKeys(event.text.text)) {
+                type(ScriptedKey{key});
+            }
+        }
+        expect_text_ = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlPlatform::keyPressed(const SDL_KeyboardEvent& key) {
+    const KeyAction action = keyDown(key.keysym.scancode, key.keysym.sym, key.keysym.mod);
+    expect_text_ = false;
+    drop_text_ = false;
+    switch (action.kind) {
+    case KeyAction::Kind::nothing:
+        break;
+    case KeyAction::Kind::text:
+        expect_text_ = true;
+        break;
+    case KeyAction::Kind::key:
+        type(ScriptedKey{action.key});
+        break;
+    case KeyAction::Kind::fullscreen:
+        if (key.repeat == 0) {
+            toggleFullscreen();
+        }
+        break;
+    case KeyAction::Kind::pause:
+        if (key.repeat == 0) {
+            pauseUntilKey();
+        }
+        break;
+    case KeyAction::Kind::ctrl_break:
+        if (key.repeat == 0) {
+            type(ScriptedKey{"", true});
+        }
+        break;
+    case KeyAction::Kind::print_screen:
+        if (key.repeat == 0) {
+            save_pending_ = true;
+        }
+        break;
+    }
+}
+
+void SdlPlatform::pauseUntilKey() {
+    // As on a PC the program stands still while the machine goes on: the tone ticks run,
+    // the window is redrawn, and the next key ends the pause and is dropped. Ctrl+Break
+    // ends it too, and is not dropped.
+    for (;;) {
+        catchUp();
+        checkSignals();
+        if (!in_frame_) {
+            present();
+        }
+        const std::int64_t t = now();
+        std::int64_t until = t + longest_sleep_ns;
+        if (speakerBusy()) {
+            until = std::min(until, timebase::toneTickTime(timebase::toneTicksBy(t) + 1));
+        }
+        const auto wait_ms =
+            static_cast<int>(std::max<std::int64_t>(1, (until - t + ns_per_ms - 1) / ns_per_ms));
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, wait_ms) == 0) {
+            continue;
+        }
+        if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
+            !isModifier(event.key.keysym.scancode)) {
+            const KeyAction action =
+                keyDown(event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod);
+            if (action.kind == KeyAction::Kind::ctrl_break) {
+                type(ScriptedKey{"", true});
+            } else {
+                expect_text_ = false;
+                drop_text_ = action.kind == KeyAction::Kind::text;
+            }
+            return;
+        }
+        if (event.type == SDL_TEXTINPUT) {
+            continue;
+        }
+        handle(event);
+    }
+}
+
+// --- Time -----------------------------------------------------------------------------
+
+bool SdlPlatform::speakerBusy() {
+    const std::int64_t tick = timebase::toneTicksBy(now());
+    return sounding_ || tick - last_change_tick_ < busy_ticks_after_change;
+}
+
+void SdlPlatform::waitForTerminal(std::int64_t wait_ns) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const auto wait_ms = static_cast<int>((wait_ns + ns_per_ms - 1) / ns_per_ms);
+    if (poll(&input, 1, wait_ms) > 0) {
+        char buffer[256];
+        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            terminal_keys_ = false; // the terminal is gone: no key can come from it
+            return;
+        }
+        // The terminal hands over a whole line: it counts as one key press.
+        type(ScriptedKey{"\r"});
+    }
+}
+
+void SdlPlatform::idleUntil(std::int64_t deadline_ns) {
+    checkSignals();
+    pumpEvents();
+    const std::int64_t t = now();
+    if (t >= deadline_ns) {
+        return;
+    }
+    std::int64_t until = std::min(deadline_ns, t + longest_sleep_ns);
+    if (speakerBusy()) {
+        until = std::min(until, timebase::toneTickTime(timebase::toneTicksBy(t) + 1));
+    }
+    const std::int64_t wait_ns = std::max<std::int64_t>(until - t, 0);
+    if (!window_) {
+        if (terminal_keys_ && !graphicsUp()) {
+            waitForTerminal(wait_ns);
+        } else {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(wait_ns));
+        }
+        return;
+    }
+    // Whole milliseconds, rounded up: a wait ends at its deadline or a little after it,
+    // never before, so no wait turns into a spin.
+    const auto wait_ms = static_cast<int>((wait_ns + ns_per_ms - 1) / ns_per_ms);
+    if (SDL_WaitEventTimeout(nullptr, wait_ms) != 0) {
+        pumpEvents();
+    }
+}
+
+// --- Sound ----------------------------------------------------------------------------
+
+void SdlPlatform::speakerChanged(std::int64_t tick, std::uint16_t divisor) {
+    sounding_ = divisor != 0;
+    last_change_tick_ = tick;
+    if (audio_) {
+        audio_->change(tick, divisor);
+    }
+}
+
+} // namespace tidepool::sdl
+
+namespace tidepool {
+
+std::unique_ptr<PlatformBase> makeDesktopPlatform(std::string_view program_name,
+                                                  const RunOptions& options,
+                                                  BreakHandling break_handling,
+                                                  std::string& /*why*/) {
+    // The platform always comes up; when no window can be had, the program's attempt to
+    // switch into the graphics mode fails and it reports that as it should.
+    return std::make_unique<sdl::SdlPlatform>(std::string(program_name), options, break_handling);
+}
+
+} // namespace tidepool
