@@ -19,10 +19,9 @@ protected:
     /// Applies a key as the frame cycle would; true when it was accepted (no beep began).
     bool press(const std::string& key) {
         const std::size_t changes = bench.platform.speakerTimeline().changes().size();
-        const bool was_idle = bench.program.tonePlayer().idle();
         bench.s().lastKey = key;
         bench.program.applyKey();
-        const bool beeped = !bench.program.tonePlayer().idle() || !was_idle ||
+        const bool beeped = !bench.program.tonePlayer().idle() ||
                             bench.platform.speakerTimeline().changes().size() != changes;
         // Let any beep finish so that every press starts from an idle player.
         while (!bench.program.tonePlayer().idle()) {

@@ -59,13 +59,4 @@ std::string graphicsModeErrorReport(const Rules& rules) {
     return report;
 }
 
-std::string runTimeErrorReport(std::string_view code, std::string_view text) {
-    std::string report = "\nrun-time error ";
-    report += code;
-    report += "\n";
-    report += text;
-    report += "\n";
-    return report;
-}
-
 } // namespace tidepool

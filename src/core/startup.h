@@ -21,10 +21,6 @@ std::optional<StartupFailure> checkStartup(const Rules& rules, const MachineDesc
 /// The error report when the 640 x 480 mode cannot be had, as written at the text cursor.
 std::string graphicsModeErrorReport(const Rules& rules);
 
-/// The report of a failure below the program's own set-up, which ends with status 255.
-std::string runTimeErrorReport(std::string_view code, std::string_view text);
-inline constexpr int run_time_error_status = 255;
-
 /// Written after an error report or "*Break*" while a person can answer.
 inline constexpr std::string_view endOfRunPrompt = "Hit any key to return to system";
 inline constexpr std::string_view breakMessage = "*Break*";
