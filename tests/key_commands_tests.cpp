@@ -150,11 +150,7 @@ TEST_P(KeyCommands, WidthChangesRecolourAndClear) {
     EXPECT_EQ(bench.s().beamColour[11], 10) << "bands of width 11";
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, KeyCommands,
-                         ::testing::Values(Deliverable::tidepool, Deliverable::tidepool2),
-                         [](const auto& info) {
-                             return info.param == Deliverable::tidepool ? "tidepool" : "tidepool2";
-                         });
+INSTANTIATE_TEST_SUITE_P(BothPrograms, KeyCommands, bothPrograms(), programName);
 
 } // namespace
 } // namespace tidepool::testing

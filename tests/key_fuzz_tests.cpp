@@ -50,11 +50,7 @@ TEST_P(KeyFuzz, InvariantsHoldUnderRandomKeys) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, KeyFuzz,
-                         ::testing::Values(Deliverable::tidepool, Deliverable::tidepool2),
-                         [](const auto& info) {
-                             return info.param == Deliverable::tidepool ? "tidepool" : "tidepool2";
-                         });
+INSTANTIATE_TEST_SUITE_P(BothPrograms, KeyFuzz, bothPrograms(), programName);
 
 } // namespace
 } // namespace tidepool::testing

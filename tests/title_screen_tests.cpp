@@ -193,11 +193,7 @@ TEST_P(TitleScreen, AKeyTypedAheadEndsTheWaitAfterOnePhase) {
     // (The clock advances in steps of about 55 ms, so a phase lasts 9 or 10 of them.)
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, TitleScreen,
-                         ::testing::Values(Deliverable::tidepool, Deliverable::tidepool2),
-                         [](const auto& info) {
-                             return info.param == Deliverable::tidepool ? "tidepool" : "tidepool2";
-                         });
+INSTANTIATE_TEST_SUITE_P(BothPrograms, TitleScreen, bothPrograms(), programName);
 
 } // namespace
 } // namespace tidepool::testing

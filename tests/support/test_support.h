@@ -5,12 +5,23 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/run_options.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace tidepool::testing {
+
+/// For suites run once for each program: INSTANTIATE_TEST_SUITE_P(BothPrograms, Suite,
+/// bothPrograms(), programName).
+inline auto bothPrograms() {
+    return ::testing::Values(Deliverable::tidepool, Deliverable::tidepool2);
+}
+inline std::string programName(const ::testing::TestParamInfo<Deliverable>& info) {
+    return info.param == Deliverable::tidepool ? "tidepool" : "tidepool2";
+}
 
 /// A program on a headless platform, for driving its operations one by one.
 struct Bench {
