@@ -55,6 +55,8 @@ private:
     std::vector<Change> taken_;
     bool started_ = false;
     std::int64_t next_sample_ = 0;
+    std::int64_t extra_delay_samples_ = 0;
+    std::int64_t last_sound_sample_ = 0;
 };
 
 } // namespace tidepool::sdl

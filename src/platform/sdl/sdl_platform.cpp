@@ -86,6 +86,12 @@ void SdlPlatform::frameEnd() {
     PlatformBase::frameEnd();
 }
 
+void SdlPlatform::waitTicks(std::int32_t count) {
+    // Only the tone player waits for ticks: it may change the speaker at any of them.
+    last_change_tick_ = std::max(last_change_tick_, timebase::toneTicksBy(now()));
+    PlatformBase::waitTicks(count);
+}
+
 std::int64_t SdlPlatform::now() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
                                                                 start_)
@@ -124,6 +130,15 @@ bool SdlPlatform::openDisplay() {
         return fail("no display (SDL could only offer its invisible '" + driver + "' driver)");
     }
 
+    // The sound device starts first, so that it runs by the time the first tone comes.
+    if (!options().mute && !audio_) {
+        std::string why;
+        audio_ = SdlAudio::open({options().speaker_raw, options().volume}, start_, why);
+        if (!audio_) {
+            std::cerr << name_ << ": sound is off (" << why << ")\n";
+        }
+    }
+
     SDL_Rect usable{0, 0, Screen::width_px, Screen::height_px};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
         usable = {0, 0, Screen::width_px, Screen::height_px};
@@ -142,14 +157,9 @@ bool SdlPlatform::openDisplay() {
         return fail(SDL_GetError());
     }
     SDL_StartTextInput();
-
-    if (!options().mute && !audio_) {
-        std::string why;
-        audio_ = SdlAudio::open({options().speaker_raw, options().volume}, start_, why);
-        if (!audio_) {
-            std::cerr << name_ << ": sound is off (" << why << ")\n";
-        }
-    }
+    // Opening the window took a while; the ticks of that time pass now, while the tone
+    // player is still idle, so that the first tune starts on time.
+    catchUp();
     return true;
 }
 
@@ -304,6 +314,9 @@ void SdlPlatform::show() {
         saveScreen();
     }
     present();
+    if (graphicsUp()) {
+        catchUp(); // the ticks that fell due while the window was being drawn
+    }
 }
 
 void SdlPlatform::toggleFullscreen() {

@@ -40,6 +40,7 @@ public:
     bool consoleInteractive() const override;
     void frameStart() override;
     void frameEnd() override;
+    void waitTicks(std::int32_t count) override;
 
 protected:
     std::int64_t now() override;

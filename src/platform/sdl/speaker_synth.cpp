@@ -15,9 +15,10 @@ constexpr std::int64_t clocks_per_tick = 2048;
 constexpr std::uint16_t lowest_audible_divisor = 60;
 constexpr double high_pass_hz = 120.0;
 constexpr double low_pass_hz = 4300.0;
-/// The speaker model takes some of the square's level away; this brings its peaks back to
-/// those of the plain square for the tones the programs play.
-constexpr double speaker_model_makeup = 0.78;
+/// The band-limited edges overshoot, and the speaker model's high-pass lifts each edge
+/// further: these bring the peaks of the programs' tones to the default peak.
+constexpr double raw_makeup = 0.79;
+constexpr double speaker_model_makeup = 0.58;
 
 double sinc(double x) {
     if (x == 0.0) {
@@ -49,7 +50,7 @@ template <typename Section> void design(Section& s, double cutoff_hz, bool high)
 
 SpeakerSynth::SpeakerSynth(Settings settings)
     : settings_(settings), gain_(default_peak * std::clamp(settings.volume, 0, 100) / 100.0 *
-                                 (settings.raw ? 1.0 : speaker_model_makeup)),
+                                 (settings.raw ? raw_makeup : speaker_model_makeup)),
       kernel_(phases) {
     // A windowed sinc with its cutoff a little below half the sample rate, one for each
     // fractional position of an edge, each summing to exactly one so that a step settles
@@ -76,6 +77,13 @@ SpeakerSynth::SpeakerSynth(Settings settings)
 
 void SpeakerSynth::change(std::int64_t tick, std::uint16_t divisor) {
     changes_.push_back({tick, divisor < lowest_audible_divisor ? std::uint16_t{0} : divisor});
+}
+
+std::int64_t SpeakerSynth::nextChangeSample() const {
+    if (changes_.empty()) {
+        return -1;
+    }
+    return changes_.front().tick * clocks_per_tick * sample_rate_hz / timer_hz;
 }
 
 void SpeakerSynth::step(double delta, std::int64_t units, std::int64_t first_sample) {

@@ -42,6 +42,8 @@ public:
 
     /// Whether the drive is silent now: the timeline can then be moved without being heard.
     bool silent() const { return divisor_ == 0; }
+    /// The sample at which the next change given but not yet rendered falls, or -1.
+    std::int64_t nextChangeSample() const;
 
 private:
     static constexpr int taps = 16;
