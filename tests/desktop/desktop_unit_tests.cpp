@@ -1,0 +1,215 @@
+// The desktop back-end's own logic, without a display: the key table and the speaker's
+// sound; and what a run does when no window can be had.
+
+#include "desktop/desktop_process.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/speaker_synth.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace tidepool::sdl {
+namespace {
+
+using namespace std::string_literals;
+using Kind = KeyAction::Kind;
+
+struct KeyCase {
+    const char* what;
+    SDL_Scancode scancode;
+    SDL_Keycode keycode;
+    Uint16 modifiers;
+    KeyAction expected;
+};
+
+TEST(DesktopKeys, EveryKindOfPressGivesWhatAPcGives) {
+    const KeyCase cases[] = {
+        {"right arrow", SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_NONE, {Kind::key, "\0M"s}},
+        {"up arrow with Shift", SDL_SCANCODE_UP, SDLK_UP, KMOD_LSHIFT, {Kind::key, "\0H"s}},
+        {"ctrl+left", SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LCTRL, {Kind::key, "\0\x73"s}},
+        {"enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, {Kind::key, "\r"}},
+        {"keypad enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NUM, {Kind::key, "\r"}},
+        {"escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, {Kind::key, "\x1B"}},
+        {"backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, {Kind::key, "\b"}},
+        {"tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, {Kind::key, "\t"}},
+        {"shift+tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_RSHIFT, {Kind::key, "\0\x0F"s}},
+        {"f1", SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, {Kind::key, "\0\x3B"s}},
+        {"shift+f12", SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT, {Kind::key, "\0\x88"s}},
+        {"ctrl+f12", SDL_SCANCODE_F12, SDLK_F12, KMOD_RCTRL, {Kind::key, "\0\x8A"s}},
+        {"alt+f12", SDL_SCANCODE_F12, SDLK_F12, KMOD_LALT, {Kind::key, "\0\x8C"s}},
+        {"page down", SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, KMOD_NONE, {Kind::key, "\0Q"s}},
+        {"delete", SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_NONE, {Kind::key, "\0S"s}},
+        {"alt+n", SDL_SCANCODE_N, SDLK_n, KMOD_LALT, {Kind::key, "\0\x31"s}},
+        {"alt+m", SDL_SCANCODE_M, SDLK_m, KMOD_LALT, {Kind::key, "\0\x32"s}},
+        {"alt+1", SDL_SCANCODE_1, SDLK_1, KMOD_LALT, {Kind::key, "\0\x78"s}},
+        // Alt names the key by its place: the key right of B on a French keyboard too.
+        {"alt+n on another layout", SDL_SCANCODE_N, SDLK_n, KMOD_LALT, {Kind::key, "\0\x31"s}},
+        {"ctrl+c", SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL, {Kind::key, "\x03"}},
+        // Ctrl takes the letter the layout puts on the key (Q on an AZERTY A key).
+        {"ctrl+q on AZERTY", SDL_SCANCODE_A, SDLK_q, KMOD_LCTRL, {Kind::key, "\x11"}},
+        {"letter", SDL_SCANCODE_A, SDLK_a, KMOD_NONE, {Kind::text, ""}},
+        {"shifted digit", SDL_SCANCODE_3, SDLK_3, KMOD_LSHIFT, {Kind::text, ""}},
+        {"equals key", SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_NONE, {Kind::text, ""}},
+        {"keypad plus", SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, KMOD_NONE, {Kind::text, ""}},
+        {"AltGr character", SDL_SCANCODE_Q, SDLK_q, KMOD_RALT, {Kind::text, ""}},
+        {"space", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, {Kind::text, ""}},
+        {"keypad 8, NumLock on", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, {Kind::text, ""}},
+        {"keypad 8, NumLock off", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, {Kind::key, "\0H"s}},
+        {"keypad 6, NumLock off", SDL_SCANCODE_KP_6, SDLK_KP_6, KMOD_NONE, {Kind::key, "\0M"s}},
+        {"keypad 0, NumLock off", SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NONE, {Kind::key, "\0R"s}},
+        {"alt+enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, {Kind::fullscreen, ""}},
+        {"alt+keypad enter",
+         SDL_SCANCODE_KP_ENTER,
+         SDLK_KP_ENTER,
+         KMOD_RALT,
+         {Kind::fullscreen, ""}},
+        {"pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE, {Kind::pause, ""}},
+        {"ctrl+break", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL, {Kind::ctrl_break, ""}},
+        {"print screen",
+         SDL_SCANCODE_PRINTSCREEN,
+         SDLK_PRINTSCREEN,
+         KMOD_NONE,
+         {Kind::print_screen, ""}},
+        {"shift alone", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, {Kind::nothing, ""}},
+        {"ctrl+minus", SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_LCTRL, {Kind::nothing, ""}},
+    };
+    for (const KeyCase& c : cases) {
+        EXPECT_EQ(keyDown(c.scancode, c.keycode, c.modifiers), c.expected) << c.what;
+    }
+}
+
+TEST(DesktopKeys, TextBecomesOneKeyPerPrintableCharacter) {
+    EXPECT_EQ(textKeys("+"), std::vector<std::string>{"+"});
+    EXPECT_EQ(textKeys("a3"), (std::vector<std::string>{"a", "3"}));
+    EXPECT_TRUE(textKeys("\xC3\xA9").empty()); // no PC character for it
+}
+
+// --- The speaker's sound -----------------------------------------------------------------
+
+constexpr int rate = SpeakerSynth::sample_rate_hz;
+
+/// The samples of a run of changes, rendered in device-sized blocks.
+std::vector<std::int16_t> render(SpeakerSynth::Settings settings,
+                                 const std::vector<std::pair<std::int64_t, std::uint16_t>>& changes,
+                                 std::size_t count, std::size_t block = 480) {
+    SpeakerSynth synth(settings);
+    for (const auto& [tick, divisor] : changes) {
+        synth.change(tick, divisor);
+    }
+    std::vector<std::int16_t> out(count);
+    for (std::size_t at = 0; at < count; at += block) {
+        const std::size_t n = std::min(block, count - at);
+        synth.render(static_cast<std::int64_t>(at), std::span(out.data() + at, n));
+    }
+    return out;
+}
+
+double sampleOfTick(std::int64_t tick) {
+    return static_cast<double>(tick) * 2048.0 * rate / 1'193'182.0;
+}
+
+/// Frequency from the mean distance between upward crossings of half the peak.
+double pitchHz(const std::vector<std::int16_t>& s, std::size_t first, std::size_t last) {
+    const int peak = *std::max_element(s.begin() + first, s.begin() + last);
+    std::vector<double> ups;
+    for (std::size_t i = first + 1; i < last; ++i) {
+        const double level = peak / 2.0;
+        if (s[i - 1] < level && s[i] >= level) {
+            ups.push_back(i - 1 + (level - s[i - 1]) / (s[i] - s[i - 1]));
+        }
+    }
+    return (ups.size() - 1) * static_cast<double>(rate) / (ups.back() - ups.front());
+}
+
+TEST(DesktopSpeaker, TonesSoundAtTheTimersFrequencyAndStartAndStopOnTheirTicks) {
+    // C of octave 3 in the first program and A in both: 1 193 182 / divisor Hz.
+    for (const bool raw : {true, false}) {
+        for (const std::uint16_t divisor : {std::uint16_t{2281}, std::uint16_t{1355}}) {
+            const auto s = render({raw, 100}, {{100, divisor}, {149, 0}}, rate / 2);
+            const double expected = 1'193'182.0 / divisor;
+            const auto from = static_cast<std::size_t>(sampleOfTick(102));
+            const auto to = static_cast<std::size_t>(sampleOfTick(147));
+            EXPECT_NEAR(pitchHz(s, from, to), expected, expected * 0.001) << divisor;
+            if (raw) {
+                // The edges of the start and the end sit on their ticks, within the
+                // band-limited step's few samples.
+                const auto audible = [&](std::size_t i) { return std::abs(s[i]) > 1000; };
+                std::size_t first = 0;
+                while (!audible(first)) {
+                    ++first;
+                }
+                std::size_t last = s.size() - 1;
+                while (!audible(last)) {
+                    --last;
+                }
+                EXPECT_NEAR(static_cast<double>(first), sampleOfTick(100), 10.0);
+                EXPECT_NEAR(static_cast<double>(last), sampleOfTick(149), 10.0);
+                EXPECT_EQ(s.back(), 0);
+            }
+        }
+    }
+}
+
+TEST(DesktopSpeaker, LoudnessIsModerateWithoutOffsetAndFollowsTheVolume) {
+    const std::vector<std::pair<std::int64_t, std::uint16_t>> tune{
+        {10, 2281}, {59, 0}, {65, 1807}, {114, 0}, {120, 1355}, {162, 0}};
+    for (const bool raw : {true, false}) {
+        const auto s = render({raw, 100}, tune, rate / 2);
+        const int peak = std::max(static_cast<int>(*std::max_element(s.begin(), s.end())),
+                                  -static_cast<int>(*std::min_element(s.begin(), s.end())));
+        const double peak_dbfs = 20.0 * std::log10(peak / 32768.0);
+        EXPECT_NEAR(peak_dbfs, -12.0, 1.5) << (raw ? "raw" : "filtered");
+        if (!raw) {
+            const double mean = std::accumulate(s.begin(), s.end(), 0.0) / s.size();
+            EXPECT_LT(std::abs(mean), 20.0);
+        }
+        const auto half = render({raw, 50}, tune, rate / 2);
+        const int half_peak = *std::max_element(half.begin(), half.end());
+        EXPECT_NEAR(half_peak, *std::max_element(s.begin(), s.end()) / 2.0, 2.0);
+        const auto none = render({raw, 0}, tune, rate / 2);
+        EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](std::int16_t v) { return v == 0; }));
+    }
+}
+
+TEST(DesktopSpeaker, BlockSizeDoesNotChangeTheSound) {
+    const std::vector<std::pair<std::int64_t, std::uint16_t>> beep{{3, 1355}, {45, 0}};
+    const auto a = render({false, 100}, beep, rate / 10, 480);
+    const auto b = render({false, 100}, beep, rate / 10, 97);
+    EXPECT_EQ(a, b);
+}
+
+TEST(DesktopSpeaker, AChangeThatComesLateTakesEffectAtTheNextBlock) {
+    SpeakerSynth synth({true, 100});
+    std::vector<std::int16_t> block(480);
+    synth.render(0, block);
+    synth.change(1, 1355); // tick 1 lies at sample 48, already played
+    synth.render(480, block);
+    EXPECT_GT(std::abs(block[20]), 1000);
+}
+
+// --- No display --------------------------------------------------------------------------
+
+TEST(DesktopRun, WithoutADisplayEachProgramReportsTheModeErrorAndSaysWhy) {
+    const std::vector<std::pair<std::string, std::string>> no_display{
+        {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
+    {
+        testing::BackgroundProcess run(TIDEPOOL_BIN, {}, no_display);
+        ASSERT_EQ(run.waitFor(std::chrono::seconds(20)), 0);
+        EXPECT_NE(run.out().find("Illegal function call"), std::string::npos) << run.out();
+        EXPECT_NE(run.err().find("try --headless"), std::string::npos) << run.err();
+    }
+    {
+        testing::BackgroundProcess run(TIDEPOOL2_BIN, {}, no_display);
+        ASSERT_EQ(run.waitFor(std::chrono::seconds(20)), 0);
+        EXPECT_NE(run.out().find("Error 5 at pgm-ctr:"), std::string::npos) << run.out();
+        EXPECT_NE(run.err().find("try --headless"), std::string::npos) << run.err();
+    }
+}
+
+} // namespace
+} // namespace tidepool::sdl

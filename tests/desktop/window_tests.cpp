@@ -1,0 +1,272 @@
+// Both programs in a real window under Xvfb, driven by keys typed through XTEST. These run
+// in real time: each waits only as long as the effect it looks for needs, within bounds.
+
+#include "desktop/desktop_process.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tidepool::testing {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+void sleepFor(std::chrono::milliseconds duration) {
+    std::this_thread::sleep_for(duration);
+}
+
+/// The id of the program's window, once it shows (at most ten seconds).
+std::string windowOf(const std::string& name) {
+    std::string id = shell("timeout 10 xdotool search --sync --name '^" + name + "$' 2>/dev/null");
+    id = id.substr(0, id.find('\n'));
+    return id;
+}
+
+std::pair<int, int> windowSize(const std::string& id) {
+    const std::string geometry = shell("xdotool getwindowgeometry --shell " + id);
+    auto value = [&](const std::string& key) {
+        const auto at = geometry.find(key + "=");
+        return at == std::string::npos ? -1 : std::stoi(geometry.substr(at + key.size() + 1));
+    };
+    return {value("WIDTH"), value("HEIGHT")};
+}
+
+void key(const std::string& keys) {
+    shell("xdotool key --delay 30 " + keys);
+}
+
+RgbImage captureRoot(const fs::path& folder, const std::string& name) {
+    const fs::path path = folder / (name + ".ppm");
+    shell("import -window root " + path.string());
+    return readPpm(path.string());
+}
+
+fs::path freshFolder(const std::string& name) {
+    const fs::path folder = fs::temp_directory_path() / ("tidepool-window-" + name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+/// The most colour changes between lit pixels along any row near the zero line: one per
+/// band of the beams' colours.
+int bandEdges(const IndexedImage& image) {
+    int most = 0;
+    for (int y = 230; y <= 250; ++y) {
+        int edges = 0;
+        for (int x = 1; x < image.width; ++x) {
+            const int a = image.at(x - 1, y);
+            const int b = image.at(x, y);
+            edges += a != 0 && b != 0 && a != b;
+        }
+        most = std::max(most, edges);
+    }
+    return most;
+}
+
+std::vector<fs::path> savedScreens(const fs::path& folder, const std::string& name) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string file = entry.path().filename().string();
+        if (file.starts_with(name + "-") && file.ends_with(".png")) {
+            found.push_back(entry.path());
+        }
+    }
+    // Saved in the same second, later ones carry -2, -3, ...
+    std::sort(found.begin(), found.end(), [](const fs::path& a, const fs::path& b) {
+        const auto la = a.string().size(), lb = b.string().size();
+        return la != lb ? la < lb : a < b;
+    });
+    return found;
+}
+
+/// The tones of a raw 16-bit mono recording: where each starts, how many samples it
+/// lasts and its frequency from its half periods.
+struct Tone {
+    std::size_t first;
+    std::size_t length;
+    double hz;
+};
+std::vector<Tone> tonesIn(const fs::path& raw_path) {
+    std::ifstream in(raw_path, std::ios::binary);
+    std::vector<std::int16_t> s;
+    std::int16_t v = 0;
+    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) {
+        s.push_back(v);
+    }
+    std::vector<Tone> tones;
+    constexpr int threshold = 2000;
+    bool inside = false;
+    bool high = false;
+    std::size_t first = 0, last_loud = 0;
+    std::vector<std::size_t> edges;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (std::abs(s[i]) > threshold) {
+            if (!inside) {
+                inside = true;
+                first = i;
+                edges.clear();
+            } else if ((s[i] > 0) != high) {
+                edges.push_back(i);
+            }
+            high = s[i] > 0;
+            last_loud = i;
+        } else if (inside && i - last_loud > 100) {
+            inside = false;
+            const double hz = edges.size() < 3
+                                  ? 0.0
+                                  : (edges.size() - 1) * 48000.0 / 2.0 /
+                                        static_cast<double>(edges.back() - edges.front());
+            tones.push_back({first, last_loud - first + 1, hz});
+        }
+    }
+    return tones;
+}
+
+void expectTitleTune(const std::vector<Tone>& tones, const std::vector<double>& pitches) {
+    ASSERT_GE(tones.size(), pitches.size());
+    for (std::size_t i = 0; i < pitches.size(); ++i) {
+        EXPECT_NEAR(tones[i].hz, pitches[i], pitches[i] * 0.01) << "tone " << i;
+        // 49 ticks of tone each, 4037 samples, however the device's clock runs.
+        EXPECT_NEAR(static_cast<double>(tones[i].length), 4037.0, 4037.0 * 0.02) << i;
+    }
+}
+
+TEST(DesktopWindow, KeysTypedInTheWindowDriveTheProgram) {
+    const fs::path folder = freshFolder("keys");
+    BackgroundProcess run(
+        TIDEPOOL_BIN, {"--speaker", "raw", "--seconds", "60"},
+        {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", (folder / "sound.raw").string()}},
+        folder.string());
+    const std::string id = windowOf("tidepool");
+    ASSERT_FALSE(id.empty()) << run.err();
+    // 1280 x 1024 fits the screen twice over.
+    EXPECT_EQ(windowSize(id), std::make_pair(1280, 960));
+    sleepFor(1500ms);
+
+    // The title, in the default palette's colours only, each screen pixel a 2 x 2 block.
+    const RgbImage title = captureRoot(folder, "title");
+    ASSERT_GT(title.width, 0);
+    std::set<unsigned> colours;
+    for (int y = 0; y < title.height; ++y) {
+        for (int x = 0; x < title.width; ++x) {
+            colours.insert(title.rgbAt(x, y));
+        }
+    }
+    const std::set<unsigned> palette{0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                     0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                     0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    EXPECT_TRUE(colours.count(0x55FFFF)) << "the light cyan title line";
+    EXPECT_TRUE(colours.count(0xFFFF55)) << "the yellow credits line";
+    for (const unsigned c : colours) {
+        EXPECT_TRUE(palette.count(c)) << std::hex << c;
+    }
+
+    key("x");
+    sleepFor(400ms);
+    key("3");
+    sleepFor(300ms);
+    key("Print");
+    sleepFor(300ms);
+    key("plus plus plus plus plus"); // beam width 10 -> 15
+    sleepFor(400ms);
+    key("Print");
+    sleepFor(300ms);
+    key("Return");
+    sleepFor(400ms);
+    key("Print");
+    sleepFor(300ms);
+
+    // Pause holds the picture until the next key, which is dropped: "1" would draw lines.
+    key("Pause");
+    sleepFor(300ms);
+    const RgbImage held1 = captureRoot(folder, "held1");
+    sleepFor(300ms);
+    const RgbImage held2 = captureRoot(folder, "held2");
+    EXPECT_EQ(held1.rgb, held2.rgb) << "the picture moved during the pause";
+    key("1");
+    sleepFor(300ms);
+    const RgbImage moving = captureRoot(folder, "moving");
+    EXPECT_NE(moving.rgb, held2.rgb) << "the waves did not go on after the pause";
+    key("Print");
+    sleepFor(300ms);
+
+    key("alt+Return");
+    sleepFor(600ms);
+    EXPECT_EQ(windowSize(id), std::make_pair(1280, 1024));
+
+    key("space");
+    EXPECT_EQ(run.waitFor(10s), 0) << run.err();
+
+    const auto screens = savedScreens(folder, "tidepool");
+    ASSERT_EQ(screens.size(), 4u) << run.err();
+    const int width_10 = bandEdges(readPng(screens[0].string()));
+    const int width_15 = bandEdges(readPng(screens[1].string()));
+    const int reset = bandEdges(readPng(screens[2].string()));
+    const int after_pause = bandEdges(readPng(screens[3].string()));
+    EXPECT_GT(width_10, 50); // 640 columns in bands of 10
+    EXPECT_LT(width_15, width_10 * 8 / 10);
+    EXPECT_NEAR(reset, width_10, width_10 / 10);
+    EXPECT_NEAR(after_pause, width_10, width_10 / 10) << "the key that ended the pause acted";
+    EXPECT_NE(run.err().find("screen saved as"), std::string::npos);
+
+    expectTitleTune(tonesIn(folder / "sound.raw"),
+                    {523.0, 554.0, 587.0, 622.0, 659.0, 622.0, 587.0, 554.0, 523.0});
+}
+
+TEST(DesktopWindow, TheSecondProgramPlaysItsOwnPitchesAndPacesItsFrames) {
+    const fs::path folder = freshFolder("second");
+    const fs::path shot = folder / "frame.png";
+    BackgroundProcess run(
+        TIDEPOOL2_BIN,
+        {"--speaker", "raw", "--type", "x", "--frames", "120", "--screenshot", shot.string()},
+        {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", (folder / "sound.raw").string()}},
+        folder.string());
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(run.waitFor(20s), 0) << run.err();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // The title tune (0.85 s), one prompt phase (0.5 s) and 120 frames at 60 a second.
+    EXPECT_GT(seconds, 3.0);
+    EXPECT_LT(seconds, 8.0);
+    EXPECT_EQ(readPng(shot.string()).width, 640);
+    expectTitleTune(tonesIn(folder / "sound.raw"),
+                    {528.2, 561.0, 594.2, 627.0, 660.3, 627.0, 594.2, 561.0, 528.2});
+}
+
+TEST(DesktopWindow, SignalsEndTheRun) {
+    {
+        // SIGINT is Ctrl+Break: the first program says so and ends.
+        BackgroundProcess run(TIDEPOOL_BIN, {"--mute", "--seconds", "30"});
+        ASSERT_FALSE(windowOf("tidepool").empty()) << run.err();
+        sleepFor(300ms);
+        run.signal(SIGINT);
+        ASSERT_EQ(run.waitFor(10s), 0) << run.err();
+        EXPECT_NE(run.out().find("*Break*"), std::string::npos) << run.out();
+    }
+    {
+        // The second program only notes it; SIGTERM then ends it at once.
+        BackgroundProcess run(TIDEPOOL2_BIN, {"--mute", "--seconds", "30"});
+        ASSERT_FALSE(windowOf("tidepool2").empty()) << run.err();
+        sleepFor(300ms);
+        run.signal(SIGINT);
+        EXPECT_FALSE(run.waitFor(500ms).has_value());
+        run.signal(SIGTERM);
+        ASSERT_EQ(run.waitFor(10s), 0) << run.err();
+        EXPECT_EQ(run.out().find("*Break*"), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace tidepool::testing
