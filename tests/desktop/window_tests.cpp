@@ -48,7 +48,7 @@ void key(const std::string& keys) {
 
 RgbImage captureRoot(const fs::path& folder, const std::string& name) {
     const fs::path path = folder / (name + ".ppm");
-    shell("import -window root " + path.string());
+    shell("import -window root -depth 8 " + path.string());
     return readPpm(path.string());
 }
 
@@ -183,8 +183,10 @@ TEST(DesktopWindow, KeysTypedInTheWindowDriveTheProgram) {
     sleepFor(400ms);
     key("Print");
     sleepFor(300ms);
-    key("Return");
-    sleepFor(400ms);
+    key("Return"); // the start values: dots and beams of 10 again
+    sleepFor(300ms);
+    key("3");
+    sleepFor(300ms);
     key("Print");
     sleepFor(300ms);
 
@@ -199,12 +201,13 @@ TEST(DesktopWindow, KeysTypedInTheWindowDriveTheProgram) {
     sleepFor(300ms);
     const RgbImage moving = captureRoot(folder, "moving");
     EXPECT_NE(moving.rgb, held2.rgb) << "the waves did not go on after the pause";
+
+    // Alt+Enter is the platform's (fullscreen, which needs a window manager to show): it
+    // must not reach the program, where it would be ENTER and bring back the dots.
+    key("alt+Return");
+    sleepFor(400ms);
     key("Print");
     sleepFor(300ms);
-
-    key("alt+Return");
-    sleepFor(600ms);
-    EXPECT_EQ(windowSize(id), std::make_pair(1280, 1024));
 
     key("space");
     EXPECT_EQ(run.waitFor(10s), 0) << run.err();
@@ -218,7 +221,8 @@ TEST(DesktopWindow, KeysTypedInTheWindowDriveTheProgram) {
     EXPECT_GT(width_10, 50); // 640 columns in bands of 10
     EXPECT_LT(width_15, width_10 * 8 / 10);
     EXPECT_NEAR(reset, width_10, width_10 / 10);
-    EXPECT_NEAR(after_pause, width_10, width_10 / 10) << "the key that ended the pause acted";
+    EXPECT_NEAR(after_pause, width_10, width_10 / 10)
+        << "the key that ended the pause, or Alt+Enter, reached the program";
     EXPECT_NE(run.err().find("screen saved as"), std::string::npos);
 
     expectTitleTune(tonesIn(folder / "sound.raw"),
