@@ -61,6 +61,10 @@ SdlPlatform::SdlPlatform(std::string program_name, RunOptions options, BreakHand
     // Alt+Enter and the keys it keeps must reach the platform, not the window manager's
     // shortcuts of a fullscreen window.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The window's own framebuffer where the system has one (shared memory on X11): it
+    // takes the changed rectangles as they are, where a GPU texture would redraw the
+    // whole window for each frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 SdlPlatform::~SdlPlatform() {

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Measures the desktop programs in a 640 x 480 window under a private Xvfb (1024 x 768, so
+# the window is not scaled): CPU use while the waves run at 60 frames a second and while
+# the title prompt blinks, peak memory, the time from start to the first title frame on
+# the screen, and the delay from a key press to the first frame on the screen that shows
+# it. Usage: scripts/measure-desktop.sh [build folder]   (default: build-desktop)
+set -euo pipefail
+build=${1:-build-desktop}
+for tool in Xvfb xdotool import; do
+    command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 1; }
+done
+work=$(mktemp -d)
+display=:$((100 + RANDOM % 400))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+export DISPLAY=$display
+sleep 1
+hz=$(getconf CLK_TCK)
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# CPU share of one core over [from, to] seconds of a run, and its peak resident memory.
+measure() {
+    local name=$1 from=$2 to=$3; shift 3
+    "$build/$name" --mute "$@" >/dev/null 2>&1 &
+    local pid=$!
+    sleep "$from"
+    local t0 c0 t1 c1
+    t0=$(date +%s.%N); c0=$(cpu_ticks $pid)
+    sleep "$((to - from))"
+    t1=$(date +%s.%N); c1=$(cpu_ticks $pid)
+    local hwm
+    hwm=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+    kill -TERM $pid; wait $pid || true
+    awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$hz" -v hwm="$hwm" -v what="$name $*" \
+        'BEGIN { printf "%-40s CPU %5.1f %% of a core, peak memory %6.1f MiB\n", what, 100 * (c1 - c0) / hz / (t1 - t0), hwm / 1024 }'
+}
+
+lit() { # the mean brightness (x 10 000) of the lower half of the window's picture
+    import -window root -crop 640x200+192+424 +repage -format '%[fx:int(mean*10000)]' info: 2>/dev/null
+}
+
+echo "== CPU and memory (10 s windows) =="
+for program in tidepool tidepool2; do
+    measure "$program" 3 13 --type x --seconds 16 # waves, dots, 60 fps
+    measure "$program" 3 13 --type "x 3" --seconds 16 # waves, zero-based beams
+    measure "$program" 2 12 --seconds 14 # the title prompt, no key
+done
+
+echo "== Start to first title frame on the screen =="
+for program in tidepool tidepool2; do
+    start=$(date +%s%N)
+    "$build/$program" --mute --seconds 6 >/dev/null 2>&1 &
+    pid=$!
+    while [ "$(lit)" -lt 1 ]; do :; done
+    end=$(date +%s%N)
+    echo "$program: $(( (end - start) / 1000000 )) ms (the title's text block seen by repeated screen captures)"
+    kill -TERM $pid; wait $pid || true
+done
+
+echo "== Key press to the first frame on the screen that shows it =="
+for program in tidepool tidepool2; do
+    "$build/$program" --mute --type x --seconds 30 >/dev/null 2>&1 &
+    pid=$!
+    xdotool search --sync --name "^$program\$" >/dev/null
+    sleep 2
+    for trial in 1 2 3 4 5; do
+        xdotool key 0 # dots
+        sleep 0.5
+        before=$(lit)
+        start=$(date +%s%N)
+        xdotool key 3 # beams light up most of the lower half
+        while [ "$(lit)" -lt $((before * 4 + 10)) ]; do :; done
+        end=$(date +%s%N)
+        lit >/dev/null
+        capture=$(( ($(date +%s%N) - end) / 1000000 ))
+        echo "$program trial $trial: $(( (end - start) / 1000000 )) ms, of which up to $capture ms is one screen capture"
+    done
+    kill -TERM $pid; wait $pid || true
+done
