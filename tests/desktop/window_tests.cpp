@@ -83,10 +83,10 @@ std::vector<fs::path> savedScreens(const fs::path& folder, const std::string& na
             found.push_back(entry.path());
         }
     }
-    // Saved in the same second, later ones carry -2, -3, ...
+    // In the order they were saved: names tell only the second (later ones in the same
+    // second carry -2, -3, ...), the files' times tell the rest.
     std::sort(found.begin(), found.end(), [](const fs::path& a, const fs::path& b) {
-        const auto la = a.string().size(), lb = b.string().size();
-        return la != lb ? la < lb : a < b;
+        return fs::last_write_time(a) < fs::last_write_time(b);
     });
     return found;
 }
