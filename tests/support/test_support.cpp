@@ -2,17 +2,15 @@
 
 #include "app/run_program.h"
 #include "platform/key_names.h"
+#include "support/process.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tidepool::testing {
@@ -100,36 +98,11 @@ std::string tempPath(const std::string& name) {
 
 ProcessResult runBinary(const std::string& binary, const std::vector<std::string>& args,
                         const std::vector<std::pair<std::string, std::string>>& environment) {
-    const std::string out_path = tempPath("stdout");
-    const std::string err_path = tempPath("stderr");
-    const pid_t child = fork();
-    if (child == 0) {
-        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int in = open("/dev/null", O_RDONLY);
-        dup2(out, 1);
-        dup2(err, 2);
-        dup2(in, 0);
-        for (const auto& [key, value] : environment) {
-            setenv(key.c_str(), value.c_str(), 1);
-        }
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(binary.c_str()));
-        for (const std::string& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(binary.c_str(), argv.data());
-        _exit(127);
-    }
+    BackgroundProcess process(binary, args, environment);
     ProcessResult result;
-    int status = 0;
-    waitpid(child, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = slurp(out_path);
-    result.err = slurp(err_path);
-    std::remove(out_path.c_str());
-    std::remove(err_path.c_str());
+    result.status = process.waitFor(std::chrono::seconds(120)).value_or(-1);
+    result.out = process.out();
+    result.err = process.err();
     return result;
 }
 
