@@ -1,9 +1,8 @@
 #include "platform/sdl/sdl_audio.h"
 
-#include <SDL.h>
+#include "platform/sdl/quiet_stderr.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,32 +22,6 @@ constexpr std::int64_t silent_wander_samples = SpeakerSynth::sample_rate_hz / 20
 constexpr std::int64_t long_silence_samples = SpeakerSynth::sample_rate_hz / 5;
 /// How late a tone may start rather than lose its beginning.
 constexpr std::int64_t largest_lateness_samples = SpeakerSynth::sample_rate_hz / 10;
-
-/// Keeps standard error quiet while SDL looks for a device: the sound libraries it tries
-/// write their own complaints there, while the cause that matters comes from SDL_GetError.
-class QuietStandardError {
-public:
-    QuietStandardError() : saved_(dup(STDERR_FILENO)) {
-        const int null_device = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null_device >= 0) {
-            dup2(null_device, STDERR_FILENO);
-        }
-        if (null_device >= 0) {
-            close(null_device);
-        }
-    }
-    ~QuietStandardError() {
-        if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            close(saved_);
-        }
-    }
-    QuietStandardError(const QuietStandardError&) = delete;
-    QuietStandardError& operator=(const QuietStandardError&) = delete;
-
-private:
-    int saved_;
-};
 
 } // namespace
 

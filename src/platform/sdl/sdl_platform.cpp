@@ -3,6 +3,7 @@
 #include "platform/desktop.h"
 #include "platform/palette.h"
 #include "platform/png_writer.h"
+#include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/timebase.h"
 
@@ -122,7 +123,12 @@ bool SdlPlatform::openDisplay() {
         }
         return false;
     };
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    bool video_started = false;
+    {
+        const QuietStandardError quiet; // the video drivers SDL tries complain there
+        video_started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!video_started) {
         return fail(SDL_GetError());
     }
     video_up_ = true;
