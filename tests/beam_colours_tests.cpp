@@ -37,6 +37,21 @@ void expectBands(const ColumnTable& table, const std::vector<Band>& bands) {
     }
 }
 
+/// For every width: column m x width, a beam's right-hand edge, has colour 9 + (m mod 6),
+/// and every colour lies within 9..highest.
+void expectEveryWidthsBands(Deliverable deliverable, int highest) {
+    for (std::int16_t width = 5; width <= 55; ++width) {
+        const ColumnTable colours = coloursFor(deliverable, width);
+        for (int m = 0; m * width <= 640; ++m) {
+            ASSERT_EQ(colours[static_cast<std::size_t>(m * width)], 9 + m % 6) << width << " " << m;
+        }
+        for (const std::int16_t colour : colours) {
+            ASSERT_GE(colour, 9);
+            ASSERT_LE(colour, highest);
+        }
+    }
+}
+
 TEST(RoundedBands, EdgeFigures) {
     const std::vector<std::pair<std::int16_t, std::vector<Band>>> cases{
         {10,
@@ -66,16 +81,7 @@ TEST(RoundedBands, TiesGoToTheEvenBandAndMultiplesHaveTheirBeamsColour) {
     EXPECT_EQ(table[15], 11);
     EXPECT_EQ(table[25], 11);
     EXPECT_EQ(table[35], 13);
-    for (std::int16_t width = 5; width <= 55; ++width) {
-        const ColumnTable colours = coloursFor(Deliverable::tidepool, width);
-        for (int m = 0; m * width <= 640; ++m) {
-            ASSERT_EQ(colours[static_cast<std::size_t>(m * width)], 9 + m % 6) << width << " " << m;
-        }
-        for (const std::int16_t colour : colours) {
-            ASSERT_GE(colour, 9);
-            ASSERT_LE(colour, 14);
-        }
-    }
+    expectEveryWidthsBands(Deliverable::tidepool, 14);
 }
 
 TEST(RemainderBands, EdgeFigures) {
@@ -126,12 +132,7 @@ TEST(RemainderBands, RepeatEverySixtyColumnsAndDifferFromTheRoundedRuleIn104) {
         }
     }
     EXPECT_EQ(differing, 104);
-    for (std::int16_t width = 5; width <= 55; ++width) {
-        const ColumnTable colours = coloursFor(Deliverable::tidepool2, width);
-        for (int m = 0; m * width <= 640; ++m) {
-            ASSERT_EQ(colours[static_cast<std::size_t>(m * width)], 9 + m % 6) << width << " " << m;
-        }
-    }
+    expectEveryWidthsBands(Deliverable::tidepool2, 15);
 }
 
 } // namespace
