@@ -272,5 +272,17 @@ TEST(DesktopWindow, SignalsEndTheRun) {
     }
 }
 
+TEST(DesktopWindow, ClosingTheWindowEndsTheRunWithStatus0) {
+    for (const char* binary : {TIDEPOOL_BIN, TIDEPOOL2_BIN}) {
+        const std::string name = fs::path(binary).filename().string();
+        BackgroundProcess run(binary, {"--mute", "--seconds", "30", "--type", "x"});
+        const std::string id = windowOf(name);
+        ASSERT_FALSE(id.empty()) << run.err();
+        sleepFor(1500ms); // into the waves
+        shell(std::string(ASK_TO_CLOSE_BIN) + " " + id);
+        EXPECT_EQ(run.waitFor(10s), 0) << name << ": " << run.err();
+    }
+}
+
 } // namespace
 } // namespace tidepool::testing
