@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "platform/key_names.h"
+#include "platform/timebase.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,7 +14,7 @@ namespace tidepool {
 
 namespace {
 
-constexpr std::int64_t ns_per_second = 1'000'000'000;
+using timebase::ns_per_second;
 
 std::optional<std::int64_t> wholeNumber(std::string_view text, std::int64_t lowest,
                                         std::int64_t highest) {

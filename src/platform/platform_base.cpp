@@ -13,7 +13,6 @@ namespace tidepool {
 namespace {
 
 constexpr std::int64_t headless_limit_ns = 600 * timebase::ns_per_second;
-constexpr std::int64_t day_ns = timebase::seconds_per_day * timebase::ns_per_second;
 /// Unpaced headless frames take no virtual time; the run limit then counts them as if
 /// they came at the default rate.
 constexpr std::int64_t unpaced_frame_limit = 600 * 60;

@@ -53,8 +53,8 @@ protected:
     /// Waits until `deadline_ns` or until something arrives from outside, whichever comes
     /// first (virtual time simply jumps there).
     virtual void idleUntil(std::int64_t deadline_ns) = 0;
-    /// The time of day, in ns since midnight, at run time `run_ns`.
-    virtual std::int64_t timeOfDay(std::int64_t run_ns) = 0;
+    /// The time of day, in ns since midnight, at which the run began.
+    virtual std::int64_t dayStart() const = 0;
     /// Shows the screen as it stands; called whenever time passes and after every frame.
     virtual void show() {}
     /// Tries to open the display for the 640 x 480 mode.
@@ -80,6 +80,10 @@ protected:
     bool graphicsUp() const { return graphics_up_; }
 
 private:
+    /// The time of day, in ns since midnight, at run time `run_ns`.
+    std::int64_t timeOfDay(std::int64_t run_ns) const {
+        return (dayStart() + run_ns) % timebase::ns_per_day;
+    }
     void runDueTicks(std::int64_t until_ns);
     void checkBreak();
 

@@ -17,6 +17,7 @@ inline constexpr std::int64_t clocks_per_tone_tick = 2048;
 inline constexpr std::int64_t clocks_per_clock_step = 65536;
 inline constexpr std::int64_t ns_per_second = 1'000'000'000;
 inline constexpr std::int64_t seconds_per_day = 86'400;
+inline constexpr std::int64_t ns_per_day = seconds_per_day * ns_per_second;
 /// The time-of-day count falls back to 0 when it reaches this value at midnight.
 inline constexpr std::int64_t clock_steps_per_day = 0x1800B0;
 
@@ -36,12 +37,12 @@ constexpr std::int64_t toneTicksBy(std::int64_t t_ns) {
 /// so that it falls back to 0 exactly at midnight.
 constexpr std::int64_t clockStepsAt(std::int64_t day_ns) {
     const Int128 num = static_cast<Int128>(day_ns) * clock_steps_per_day;
-    return static_cast<std::int64_t>(num / (seconds_per_day * ns_per_second));
+    return static_cast<std::int64_t>(num / ns_per_day);
 }
 
 /// The time of day in ns at which the count becomes `steps`.
 constexpr std::int64_t clockStepTime(std::int64_t steps) {
-    const Int128 num = static_cast<Int128>(steps) * seconds_per_day * ns_per_second;
+    const Int128 num = static_cast<Int128>(steps) * ns_per_day;
     return static_cast<std::int64_t>((num + clock_steps_per_day - 1) / clock_steps_per_day);
 }
 

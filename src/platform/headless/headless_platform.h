@@ -23,7 +23,7 @@ public:
 protected:
     std::int64_t now() override { return now_ns_; }
     void idleUntil(std::int64_t deadline_ns) override;
-    std::int64_t timeOfDay(std::int64_t run_ns) override;
+    std::int64_t dayStart() const override { return options().clock_start_ns; }
     bool keysCanArrive() const override { return scriptPending(); }
 
 private:

@@ -25,7 +25,6 @@ namespace tidepool::sdl {
 namespace {
 
 constexpr std::int64_t ns_per_ms = 1'000'000;
-constexpr std::int64_t day_ns = timebase::seconds_per_day * timebase::ns_per_second;
 /// The longest a wait sleeps before it looks at the signals again.
 constexpr std::int64_t longest_sleep_ns = 50 * ns_per_ms;
 /// After the speaker's last change the tone player may still change it this soon again;
@@ -42,7 +41,7 @@ std::int64_t localTimeOfDayNs() {
                                   .count();
     const std::int64_t in_day =
         (local.tm_hour * 3600LL + local.tm_min * 60LL + local.tm_sec) * timebase::ns_per_second;
-    return std::clamp<std::int64_t>(in_day + since_second, 0, day_ns - 1);
+    return std::clamp<std::int64_t>(in_day + since_second, 0, timebase::ns_per_day - 1);
 }
 
 bool isModifier(SDL_Scancode scancode) {
@@ -101,10 +100,6 @@ std::int64_t SdlPlatform::now() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
                                                                 start_)
         .count();
-}
-
-std::int64_t SdlPlatform::timeOfDay(std::int64_t run_ns) {
-    return (day_start_ns_ + run_ns) % day_ns;
 }
 
 bool SdlPlatform::keysCanArrive() const {

@@ -45,7 +45,7 @@ public:
 protected:
     std::int64_t now() override;
     void idleUntil(std::int64_t deadline_ns) override;
-    std::int64_t timeOfDay(std::int64_t run_ns) override;
+    std::int64_t dayStart() const override { return day_start_ns_; }
     void show() override;
     bool openDisplay() override;
     void closeDisplay() override;
