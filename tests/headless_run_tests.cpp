@@ -110,8 +110,7 @@ TEST(HeadlessRun, ARefusedCommandBeepsOnce) {
 
 TEST(HeadlessRun, ABeepHoldsTheFrameOnlyInTheSecondProgram) {
     const auto endTime = [](Deliverable deliverable, const char* typed) {
-        RunOptions options;
-        options.typed = keys(typed);
+        RunOptions options = typing(typed);
         options.frames = 10;
         return runHeadless(deliverable, options).platform->virtualTime();
     };
@@ -165,8 +164,7 @@ TEST(HeadlessRun, LimitsEndTheRun) {
     EXPECT_EQ(title.platform->virtualTime(), 600'000'000'000);
     EXPECT_EQ(title.platform->framesDone(), 0);
     // Unpaced frames take no virtual time.
-    RunOptions unpaced;
-    unpaced.typed = keys("x");
+    RunOptions unpaced = typing("x");
     unpaced.fps = 0;
     unpaced.frames = 500;
     const RunResult fast = runHeadless(Deliverable::tidepool, unpaced);

@@ -111,8 +111,7 @@ TEST(Environment, No87IsEchoedWithoutLeadingBlanks) {
 }
 
 TEST(CtrlBreak, TheFirstProgramStopsAtOnceWithBreakAndThePrompt) {
-    RunOptions options;
-    options.typed = keys("x");
+    RunOptions options = typing("x");
     options.typed_at = {{4, keys("ctrl+break 1")}};
     options.frames = 50;
     const RunResult run = runHeadless(Deliverable::tidepool, options);
@@ -126,16 +125,14 @@ TEST(CtrlBreak, TheFirstProgramStopsAtOnceWithBreakAndThePrompt) {
 }
 
 TEST(CtrlBreak, TheFirstProgramBreaksDuringTheTitleTune) {
-    RunOptions options;
-    options.typed = keys("ctrl+break");
+    RunOptions options = typing("ctrl+break");
     const RunResult run = runHeadless(Deliverable::tidepool, options);
     EXPECT_EQ(run.out, "*Break*\nHit any key to return to system\n");
     EXPECT_EQ(run.platform->framesDone(), 0);
 }
 
 TEST(CtrlBreak, TheSecondProgramEndsSilentlyAtTheNextKey) {
-    RunOptions options;
-    options.typed = keys("x");
+    RunOptions options = typing("x");
     options.typed_at = {{4, keys("ctrl+break")}, {20, keys("1")}};
     options.frames = 50;
     const RunResult run = runHeadless(Deliverable::tidepool2, options);
@@ -146,8 +143,7 @@ TEST(CtrlBreak, TheSecondProgramEndsSilentlyAtTheNextKey) {
 }
 
 TEST(CtrlBreak, TheSecondProgramEndsAtTheTitleWhenAKeyArrives) {
-    RunOptions options;
-    options.typed = keys("ctrl+break x");
+    RunOptions options = typing("ctrl+break x");
     const RunResult run = runHeadless(Deliverable::tidepool2, options);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.platform->framesDone(), 0);

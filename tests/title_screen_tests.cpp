@@ -160,8 +160,7 @@ TEST_P(TitleScreen, APhaseSpanningMidnightStillLastsHalfASecond) {
 
 TEST_P(TitleScreen, TheKeyThatEndsTheWaitIsConsumedAndLaterKeysWait) {
     // "2" ends the title and draws nothing; "3" then applies in the first frame.
-    RunOptions options;
-    options.typed = keys("2 3");
+    RunOptions options = typing("2 3");
     options.frames = 1;
     const RunResult run = runHeadless(GetParam(), options);
     EXPECT_EQ(run.status, 0);
@@ -172,8 +171,7 @@ TEST_P(TitleScreen, TheKeyThatEndsTheWaitIsConsumedAndLaterKeysWait) {
 }
 
 TEST_P(TitleScreen, SpaceAtTheTitleOnlyStartsTheWaves) {
-    RunOptions options;
-    options.typed = keys("space");
+    RunOptions options = typing("space");
     options.frames = 5;
     const RunResult run = runHeadless(GetParam(), options);
     EXPECT_EQ(run.status, 0);
@@ -181,8 +179,7 @@ TEST_P(TitleScreen, SpaceAtTheTitleOnlyStartsTheWaves) {
 }
 
 TEST_P(TitleScreen, AKeyTypedAheadEndsTheWaitAfterOnePhase) {
-    RunOptions options;
-    options.typed = keys("x");
+    RunOptions options = typing("x");
     options.frames = 1;
     const RunResult run = runHeadless(GetParam(), options);
     const int first_ms = GetParam() == Deliverable::tidepool ? 745 : 825;

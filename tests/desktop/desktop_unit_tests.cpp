@@ -47,8 +47,9 @@ TEST(DesktopKeys, EveryKindOfPressGivesWhatAPcGives) {
         {"alt+n", SDL_SCANCODE_N, SDLK_n, KMOD_LALT, {Kind::key, "\0\x31"s}},
         {"alt+m", SDL_SCANCODE_M, SDLK_m, KMOD_LALT, {Kind::key, "\0\x32"s}},
         {"alt+1", SDL_SCANCODE_1, SDLK_1, KMOD_LALT, {Kind::key, "\0\x78"s}},
-        // Alt names the key by its place: the key right of B on a French keyboard too.
-        {"alt+n on another layout", SDL_SCANCODE_N, SDLK_n, KMOD_LALT, {Kind::key, "\0\x31"s}},
+        // Alt names the key by its place: M's place gives Alt+M on a French keyboard too,
+        // where that key types ",".
+        {"alt+m on AZERTY", SDL_SCANCODE_M, SDLK_COMMA, KMOD_LALT, {Kind::key, "\0\x32"s}},
         {"ctrl+c", SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL, {Kind::key, "\x03"}},
         // Ctrl takes the letter the layout puts on the key (Q on an AZERTY A key).
         {"ctrl+q on AZERTY", SDL_SCANCODE_A, SDLK_q, KMOD_LCTRL, {Kind::key, "\x11"}},
