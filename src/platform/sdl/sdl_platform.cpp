@@ -44,6 +44,12 @@ std::int64_t localTimeOfDayNs() {
     return std::clamp<std::int64_t>(in_day + since_second, 0, timebase::ns_per_day - 1);
 }
 
+/// Whole milliseconds, rounded up: a wait ends at its deadline or a little after it, never
+/// before, so no wait turns into a spin.
+int wholeMs(std::int64_t ns) {
+    return static_cast<int>((ns + ns_per_ms - 1) / ns_per_ms);
+}
+
 bool isModifier(SDL_Scancode scancode) {
     return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) ||
            scancode == SDL_SCANCODE_CAPSLOCK || scancode == SDL_SCANCODE_NUMLOCKCLEAR ||
@@ -461,14 +467,9 @@ void SdlPlatform::pauseUntilKey() {
             present();
         }
         const std::int64_t t = now();
-        std::int64_t until = t + longest_sleep_ns;
-        if (speakerBusy()) {
-            until = std::min(until, timebase::toneTickTime(timebase::toneTicksBy(t) + 1));
-        }
-        const auto wait_ms =
-            static_cast<int>(std::max<std::int64_t>(1, (until - t + ns_per_ms - 1) / ns_per_ms));
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, wait_ms) == 0) {
+        if (SDL_WaitEventTimeout(&event,
+                                 std::max(1, wholeMs(wakeBy(t, t + longest_sleep_ns) - t))) == 0) {
             continue;
         }
         if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
@@ -492,6 +493,14 @@ void SdlPlatform::pauseUntilKey() {
 
 // --- Time -----------------------------------------------------------------------------
 
+std::int64_t SdlPlatform::wakeBy(std::int64_t now_ns, std::int64_t deadline_ns) {
+    std::int64_t until = std::min(deadline_ns, now_ns + longest_sleep_ns);
+    if (speakerBusy()) {
+        until = std::min(until, timebase::toneTickTime(timebase::toneTicksBy(now_ns) + 1));
+    }
+    return until;
+}
+
 bool SdlPlatform::speakerBusy() {
     const std::int64_t tick = timebase::toneTicksBy(now());
     return sounding_ || tick - last_change_tick_ < busy_ticks_after_change;
@@ -499,8 +508,7 @@ bool SdlPlatform::speakerBusy() {
 
 void SdlPlatform::waitForTerminal(std::int64_t wait_ns) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    const auto wait_ms = static_cast<int>((wait_ns + ns_per_ms - 1) / ns_per_ms);
-    if (poll(&input, 1, wait_ms) > 0) {
+    if (poll(&input, 1, wholeMs(wait_ns)) > 0) {
         char buffer[256];
         const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
         if (got <= 0) {
@@ -519,11 +527,7 @@ void SdlPlatform::idleUntil(std::int64_t deadline_ns) {
     if (t >= deadline_ns) {
         return;
     }
-    std::int64_t until = std::min(deadline_ns, t + longest_sleep_ns);
-    if (speakerBusy()) {
-        until = std::min(until, timebase::toneTickTime(timebase::toneTicksBy(t) + 1));
-    }
-    const std::int64_t wait_ns = std::max<std::int64_t>(until - t, 0);
+    const std::int64_t wait_ns = std::max<std::int64_t>(wakeBy(t, deadline_ns) - t, 0);
     if (!window_) {
         if (terminal_keys_ && !graphicsUp()) {
             waitForTerminal(wait_ns);
@@ -532,10 +536,7 @@ void SdlPlatform::idleUntil(std::int64_t deadline_ns) {
         }
         return;
     }
-    // Whole milliseconds, rounded up: a wait ends at its deadline or a little after it,
-    // never before, so no wait turns into a spin.
-    const auto wait_ms = static_cast<int>((wait_ns + ns_per_ms - 1) / ns_per_ms);
-    if (SDL_WaitEventTimeout(nullptr, wait_ms) != 0) {
+    if (SDL_WaitEventTimeout(nullptr, wholeMs(wait_ns)) != 0) {
         pumpEvents();
     }
 }

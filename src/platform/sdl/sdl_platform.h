@@ -68,6 +68,9 @@ private:
     void present();
     void saveScreen();
     bool speakerBusy();
+    /// When a wait from `now_ns` towards `deadline_ns` wakes: at the latest after the
+    /// longest sleep, and at the next tone tick while the speaker may change.
+    std::int64_t wakeBy(std::int64_t now_ns, std::int64_t deadline_ns);
     void waitForTerminal(std::int64_t wait_ns);
 
     std::string name_;
