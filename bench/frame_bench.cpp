@@ -3,7 +3,7 @@
 #include "app/run_program.h"
 #include "core/program.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/key_names.h"
+#include "app/key_names.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +17,7 @@ namespace {
 struct Running {
     explicit Running(std::string_view mode)
         : platform(unpaced(), BreakHandling::immediate),
-          program(platform, rulesFor(Deliverable::tidepool)) {
+          program(platform, rulesFor(Variant::tidepool)) {
         platform.setGraphicsMode();
         program.computePi();
         program.resetParameters();
@@ -74,8 +74,8 @@ void BM_WholeHeadlessRun(benchmark::State& state) {
     options.headless = true;
     options.frames = 600;
     const auto parsed = parseKeyNames("x 1 + + 2 right 3 up - 0");
-    options.typed = std::get<std::vector<ScriptedKey>>(parsed);
-    const Rules rules = rulesFor(Deliverable::tidepool);
+    options.typed = std::get<std::vector<KeyPress>>(parsed);
+    const Rules rules = rulesFor(Variant::tidepool);
     std::ostringstream quiet;
     std::streambuf* const saved = std::cout.rdbuf(quiet.rdbuf());
     for (auto _ : state) {

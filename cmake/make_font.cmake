@@ -19,7 +19,7 @@ if(NOT found EQUAL 95)
     message(FATAL_ERROR "${HEX} holds ${found} of the 95 printable ASCII glyphs")
 endif()
 file(WRITE "${OUT}.tmp" "// Generated from GNU Unifont (GPL-2+ with the GNU font embedding exception).
-#include \"platform/font.h\"
+#include \"platform/pc/font.h\"
 
 #include <utility>
 

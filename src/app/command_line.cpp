@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 
-#include "platform/key_names.h"
-#include "platform/timebase.h"
+#include "app/key_names.h"
+#include "platform/pc/timebase.h"
 
 #include <algorithm>
 #include <charconv>
@@ -104,13 +104,13 @@ std::optional<std::string> machineDescription(std::string_view text, MachineDesc
     return std::nullopt;
 }
 
-std::optional<std::vector<ScriptedKey>> keys(std::string_view text, std::string& bad) {
+std::optional<std::vector<KeyPress>> keys(std::string_view text, std::string& bad) {
     auto parsed = parseKeyNames(text);
     if (auto* error = std::get_if<BadKeyName>(&parsed)) {
         bad = error->name;
         return std::nullopt;
     }
-    return std::get<std::vector<ScriptedKey>>(std::move(parsed));
+    return std::get<std::vector<KeyPress>>(std::move(parsed));
 }
 
 /// Splits "N:REST" with N a frame number of at least 1.

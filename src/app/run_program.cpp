@@ -1,9 +1,10 @@
 #include "app/run_program.h"
 
 #include "app/command_line.h"
+#include "app/outputs.h"
 #include "core/program.h"
 #include "core/startup.h"
-#include "platform/desktop.h"
+#include "platform/backend.h"
 #include "platform/headless/headless_platform.h"
 
 #include <cctype>
@@ -39,7 +40,7 @@ std::optional<bool> yesOrNo(const std::optional<std::string>& value) {
 /// What the run-time library makes of the environment before the program starts.
 /// Returns false when the 640 x 480 mode is ruled out by a setting.
 bool readRunTimeSettings(const Rules& rules, const Environment& environment) {
-    if (rules.deliverable == Deliverable::tidepool) {
+    if (rules.variant == Variant::tidepool) {
         // Emulating the coprocessor gives the same results here; the value is echoed.
         if (const auto no87 = environment("NO87")) {
             const std::size_t first = no87->find_first_not_of(' ');
@@ -68,7 +69,7 @@ void endOfRun(Platform& platform) {
 }
 
 int reportGraphicsModeError(const Rules& rules, Platform& platform) {
-    if (rules.deliverable == Deliverable::tidepool) {
+    if (rules.variant == Variant::tidepool) {
         platform.writeMessage(graphicsModeErrorReport(rules));
         endOfRun(platform);
     } else {
@@ -109,8 +110,8 @@ int runProgram(const Rules& rules, Platform& platform, const Environment& enviro
     return 0;
 }
 
-int programMain(Deliverable deliverable, int argc, char** argv) {
-    const Rules rules = rulesFor(deliverable);
+int programMain(Variant variant, int argc, char** argv) {
+    const Rules rules = rulesFor(variant);
     const std::string name(rules.name);
     std::vector<std::string_view> args(argv + 1, argv + argc);
     const CommandLine command_line = parseCommandLine(args);
@@ -128,12 +129,13 @@ int programMain(Deliverable deliverable, int argc, char** argv) {
         platform = std::make_unique<HeadlessPlatform>(options, rules.break_handling);
     } else {
         std::string why;
-        platform = makeDesktopPlatform(name, options, rules.break_handling, why);
+        platform = makeWindowPlatform(name, options, rules.break_handling, why);
         if (!platform) {
             std::cerr << name << ": " << why << "; try --headless\n";
             return 1;
         }
     }
+    addOutputs(*platform, options, name);
     const Environment environment = [](std::string_view variable) -> std::optional<std::string> {
         const char* value = std::getenv(std::string(variable).c_str());
         return value != nullptr ? std::optional<std::string>(value) : std::nullopt;

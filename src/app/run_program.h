@@ -18,6 +18,6 @@ using Environment = std::function<std::optional<std::string>(std::string_view)>;
 int runProgram(const Rules& rules, Platform& platform, const Environment& environment);
 
 /// The whole of a program's main: options, back-end, run, screenshots and recording.
-int programMain(Deliverable deliverable, int argc, char** argv);
+int programMain(Variant variant, int argc, char** argv);
 
 } // namespace tidepool

@@ -1,5 +1,5 @@
 #include "app/run_program.h"
 
 int main(int argc, char** argv) {
-    return tidepool::programMain(tidepool::Deliverable::tidepool2, argc, argv);
+    return tidepool::programMain(tidepool::Variant::tidepool2, argc, argv);
 }

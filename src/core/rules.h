@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/keyboard.h"
+#include "platform/platform.h"
 #include "sound/tone_player.h"
 
 #include <string_view>
@@ -8,7 +8,7 @@
 namespace tidepool {
 
 /// The two programs built from this logic.
-enum class Deliverable { tidepool, tidepool2 };
+enum class Variant { tidepool, tidepool2 };
 
 /// How the beam colour table is filled from the beam width.
 enum class ColourRule {
@@ -28,7 +28,7 @@ enum class ClockSource {
 
 /// Everything in which the two programs differ, chosen once in each program's main.
 struct Rules {
-    Deliverable deliverable;
+    Variant variant;
     std::string_view name;
     ColourRule colour_rule;
     TonePlayerKind tone_player;
@@ -36,16 +36,16 @@ struct Rules {
     BreakHandling break_handling;
 };
 
-constexpr Rules rulesFor(Deliverable deliverable) {
-    if (deliverable == Deliverable::tidepool) {
-        return {deliverable,
+constexpr Rules rulesFor(Variant variant) {
+    if (variant == Variant::tidepool) {
+        return {variant,
                 "tidepool",
                 ColourRule::roundedBand,
                 TonePlayerKind::parts,
                 ClockSource::timeOfDay,
                 BreakHandling::immediate};
     }
-    return {deliverable,
+    return {variant,
             "tidepool2",
             ColourRule::remainder,
             TonePlayerKind::notes,

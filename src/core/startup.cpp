@@ -16,7 +16,7 @@ constexpr std::string_view failing_program_counter = "1";
 } // namespace
 
 std::optional<StartupFailure> checkStartup(const Rules& rules, const MachineDescription& machine) {
-    if (rules.deliverable == Deliverable::tidepool) {
+    if (rules.variant == Variant::tidepool) {
         if (machine.dos_major < 2) {
             return StartupFailure{};
         }
@@ -42,7 +42,7 @@ std::optional<StartupFailure> checkStartup(const Rules& rules, const MachineDesc
 
 std::string graphicsModeErrorReport(const Rules& rules) {
     std::string report;
-    if (rules.deliverable == Deliverable::tidepool) {
+    if (rules.variant == Variant::tidepool) {
         report += "\nIllegal function call";
         report += " in ";
         report += "line ";

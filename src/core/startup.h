@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/rules.h"
-#include "platform/machine.h"
+#include "platform/platform.h"
 
 #include <optional>
 #include <string>

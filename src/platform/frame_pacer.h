@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/pc/timebase.h"
+
 #include <cstdint>
 
 namespace tidepool {
@@ -23,7 +25,7 @@ public:
             count_ = 0;
         }
         ++count_;
-        std::int64_t deadline = base_ns_ + count_ * 1'000'000'000LL / fps_;
+        std::int64_t deadline = base_ns_ + count_ * timebase::ns_per_second / fps_;
         if (deadline < now_ns) {
             base_ns_ = now_ns;
             count_ = 0;

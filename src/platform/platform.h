@@ -4,10 +4,10 @@
 // sees nothing else of the machine: every back-end (headless on virtual time, desktop)
 // implements this interface, and time passes for the program only inside these calls.
 
-#include "platform/machine.h"
-#include "platform/screen.h"
-#include "platform/speaker.h"
-#include "platform/timebase.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/screen.h"
+#include "platform/pc/speaker.h"
+#include "platform/pc/timebase.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +15,15 @@
 #include <string_view>
 
 namespace tidepool {
+
+/// How a Ctrl+Break press reaches the program.
+enum class BreakHandling {
+    /// The program stops at once, wherever it is, and reports "*Break*".
+    immediate,
+    /// The press is only noted; the next time a key is polled while one waits, the buffer
+    /// is emptied and the program ends as it does after SPACE.
+    atNextKey,
+};
 
 /// Thrown by a platform call to end the run at once with an exit status: a run limit was
 /// reached, the window was closed, or the program asked to end.

@@ -1,7 +1,7 @@
 #include "platform/platform_base.h"
 
-#include "platform/png_writer.h"
-#include "platform/timebase.h"
+#include "platform/record/png_writer.h"
+#include "platform/pc/timebase.h"
 
 #include <algorithm>
 #include <iostream>
@@ -33,7 +33,7 @@ PlatformBase::PlatformBase(RunOptions options, BreakHandling break_handling)
     feedScript();
 }
 
-bool PlatformBase::type(const ScriptedKey& key) {
+bool PlatformBase::type(const KeyPress& key) {
     if (key.ctrl_break) {
         if (break_handling_ == BreakHandling::immediate) {
             break_pending_ = true;
@@ -119,7 +119,9 @@ void PlatformBase::setTickHandler(std::function<void()> on_tick) {
 }
 
 void PlatformBase::setSpeaker(std::uint16_t divisor) {
-    timeline_.record(ticks_done_, divisor);
+    for (const auto& recorder : recorders_) {
+        recorder->speakerChanged(ticks_done_, divisor);
+    }
     speakerChanged(ticks_done_, divisor);
 }
 
@@ -147,6 +149,7 @@ void PlatformBase::waitClockStep() {
 }
 
 void PlatformBase::frameStart() {
+    in_frame_ = true;
     ++frame_;
     if (const auto typed = options_.typed_at.find(frame_); typed != options_.typed_at.end()) {
         script_.insert(script_.end(), typed->second.begin(), typed->second.end());
@@ -156,11 +159,11 @@ void PlatformBase::frameStart() {
 }
 
 void PlatformBase::frameEnd() {
+    in_frame_ = false;
     catchUp();
     show();
-    const auto [first, last] = options_.shots_at.equal_range(frame_);
-    for (auto shot = first; shot != last; ++shot) {
-        writeScreenPng(shot->second, screen_);
+    for (const auto& recorder : recorders_) {
+        recorder->frameShown(frame_, screen_);
     }
     if (options_.frames && frame_ >= *options_.frames) {
         throw ProgramEnd{0};
@@ -217,18 +220,41 @@ void PlatformBase::restoreTextMode() {
     }
 }
 
+void PlatformBase::addRecorder(std::unique_ptr<Recorder> recorder) {
+    recorders_.push_back(std::move(recorder));
+}
+
+void PlatformBase::show() {
+    pollEvents();
+    showPicture();
+}
+
+void PlatformBase::showPicture() {
+    if (in_frame_) {
+        return; // only complete frames are shown
+    }
+    if (screenshot_asked_) {
+        screenshot_asked_ = false;
+        for (const auto& recorder : recorders_) {
+            recorder->screenshotAsked(screen_);
+        }
+    }
+    screen_.takeChanges(changes_);
+    if (changes_.any) {
+        const std::int64_t moment = now();
+        for (const auto& recorder : recorders_) {
+            recorder->pictureShown(screen_, changes_, moment);
+        }
+    }
+    present(screen_, changes_);
+}
+
 void PlatformBase::finish() {
     const std::int64_t end_ns = std::min(now(), limit_ns_);
-    timeline_.record(std::max(ticks_done_, timebase::toneTicksBy(end_ns)), 0);
+    const std::int64_t end_tick = std::max(ticks_done_, timebase::toneTicksBy(end_ns));
     speakerChanged(ticks_done_, 0);
-    if (options_.screenshot) {
-        writeScreenPng(*options_.screenshot, screen_);
-    }
-    if (options_.wav) {
-        const auto samples =
-            static_cast<std::int64_t>(static_cast<timebase::Int128>(end_ns) *
-                                      SpeakerTimeline::sample_rate_hz / timebase::ns_per_second);
-        timeline_.writeWav(*options_.wav, samples);
+    for (const auto& recorder : recorders_) {
+        recorder->finish(screen_, end_tick, end_ns);
     }
 }
 

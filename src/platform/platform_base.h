@@ -1,22 +1,26 @@
 #pragma once
 
 #include "platform/frame_pacer.h"
-#include "platform/keyboard.h"
+#include "platform/pc/key_buffer.h"
 #include "platform/platform.h"
+#include "platform/record/recorder.h"
 #include "platform/run_options.h"
-#include "platform/speaker_timeline.h"
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace tidepool {
 
 /// What every back-end shares: the screen, the keyboard buffer fed by scripts and by the
 /// back-end's own keys, the tone tick timeline, the clock, frame pacing, the run limits,
-/// screenshots and the speaker recording. A back-end supplies only time and the device:
-/// how long it has run, how it idles until a moment, and how it shows the screen.
+/// the rule of what is shown when, and the recorders that every output goes through. A
+/// back-end supplies only time and the device: how long it has run, how it idles until a
+/// moment, and how it puts the changed rows of a shown picture on its device. The
+/// headless back-end is the smallest one and the template for a new one.
 class PlatformBase : public Platform {
 public:
     PlatformBase(RunOptions options, BreakHandling break_handling);
@@ -40,12 +44,13 @@ public:
     void pause(std::int64_t duration_ns) override;
     void restoreTextMode() override;
 
-    /// At the end of the run, however it ended: silence, then the screenshot and the
-    /// recording that were asked for. Throws std::runtime_error when one cannot be written.
+    /// Every output of the run goes through the recorders, in the order they were added.
+    void addRecorder(std::unique_ptr<Recorder> recorder);
+    /// At the end of the run, however it ended: silence, then every recorder writes what
+    /// it holds. Throws std::runtime_error when one cannot be written.
     void finish();
 
     std::int64_t framesDone() const { return frame_; }
-    const SpeakerTimeline& speakerTimeline() const { return timeline_; }
 
 protected:
     /// Time since the run began.
@@ -55,8 +60,13 @@ protected:
     virtual void idleUntil(std::int64_t deadline_ns) = 0;
     /// The time of day, in ns since midnight, at which the run began.
     virtual std::int64_t dayStart() const = 0;
-    /// Shows the screen as it stands; called whenever time passes and after every frame.
-    virtual void show() {}
+    /// Puts a shown picture on the device: the screen as it stands, of which `changes`
+    /// names the rows that changed since the last picture shown. Called once per shown
+    /// picture, never inside a frame.
+    virtual void present(const Screen& /*screen*/, const ChangedRows& /*changes*/) {}
+    /// Looks, without waiting, at what came from outside (window events, signals). Called
+    /// whenever time passes, inside frames too.
+    virtual void pollEvents() {}
     /// Tries to open the display for the 640 x 480 mode.
     virtual bool openDisplay() { return true; }
     virtual void closeDisplay() {}
@@ -67,7 +77,14 @@ protected:
 
     /// A key from the device or a script, taken as a PC keyboard takes it: Ctrl+Break goes
     /// to the break handling, other keys into the buffer. False when the buffer was full.
-    bool type(const ScriptedKey& key);
+    bool type(const KeyPress& key);
+    /// A person asked for a picture of the screen: the recorders get the next complete one.
+    void askForScreenshot() { screenshot_asked_ = true; }
+    /// The show rule: outside a frame the screen as it stands is a complete picture; it is
+    /// shown on the device and handed to the recorders. Inside a frame nothing is shown.
+    /// `show` looks at outside events first; `showPicture` does not.
+    void show();
+    void showPicture();
     /// Feeds scripted keys into the buffer while it has room.
     void feedScript();
     bool scriptPending() const { return !script_.empty(); }
@@ -91,14 +108,17 @@ private:
     BreakHandling break_handling_;
     Screen screen_;
     KeyBuffer keys_;
-    std::deque<ScriptedKey> script_;
+    std::deque<KeyPress> script_;
     std::function<void()> on_tick_;
     std::int64_t ticks_done_ = 0;
-    SpeakerTimeline timeline_;
+    std::vector<std::unique_ptr<Recorder>> recorders_;
+    ChangedRows changes_;
     FramePacer pacer_;
     std::int64_t frame_ = 0;
     std::int64_t limit_ns_;
     bool graphics_up_ = false;
+    bool in_frame_ = false;
+    bool screenshot_asked_ = false;
     bool break_pending_ = false;
     bool break_thrown_ = false;
     bool break_noted_ = false;

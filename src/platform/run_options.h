@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/timebase.h"
 
 #include <cstdint>
 #include <map>
@@ -12,24 +13,24 @@ namespace tidepool {
 
 /// A key typed by a script: a key string, or the Ctrl+Break press, which the platform
 /// takes for itself.
-struct ScriptedKey {
+struct KeyPress {
     std::string key;
     bool ctrl_break = false;
-    bool operator==(const ScriptedKey&) const = default;
+    bool operator==(const KeyPress&) const = default;
 };
 
 /// What a run is asked to do from the command line, for every back-end.
 struct RunOptions {
     bool headless = false;
-    std::vector<ScriptedKey> typed;                            ///< --type
-    std::map<std::int64_t, std::vector<ScriptedKey>> typed_at; ///< --type-at, by frame
+    std::vector<KeyPress> typed;                            ///< --type
+    std::map<std::int64_t, std::vector<KeyPress>> typed_at; ///< --type-at, by frame
     std::optional<std::int64_t> frames;                        ///< --frames
     std::optional<std::int64_t> seconds_ns;                    ///< --seconds
     std::optional<std::string> screenshot;                     ///< --screenshot
     std::multimap<std::int64_t, std::string> shots_at;         ///< --shot-at
     std::optional<std::string> wav;                            ///< --wav
     int fps = 60;                                              ///< --fps, 0 unpaced
-    std::int64_t clock_start_ns = 12LL * 3600 * 1'000'000'000; ///< --clock
+    std::int64_t clock_start_ns = 12 * 3600 * timebase::ns_per_second; ///< --clock
     MachineDescription machine;                                ///< --machine
     // Desktop sound.
     bool speaker_raw = false; ///< --speaker raw: the plain square, no speaker model

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/platform.h"
+
 #include <cstdint>
 
 namespace tidepool {
@@ -17,7 +19,7 @@ std::uint16_t justDivisor(int octave, int semitone);
 
 /// The frequency that a timer divisor sounds, with the speaker's 1 193 182 Hz clock.
 constexpr double divisorHz(std::uint16_t divisor) {
-    return 1'193'182.0 / divisor;
+    return static_cast<double>(timebase::timer_hz) / divisor;
 }
 
 } // namespace tidepool

@@ -13,18 +13,13 @@ std::unique_ptr<TonePlayer> makeTonePlayer(TonePlayerKind kind, Speaker& speaker
 
 // --- Parts -----------------------------------------------------------------------------
 
-void PartTonePlayer::push(const Part& part) {
-    queue_[(head_ + count_) % capacity] = part;
-    ++count_;
-}
-
 bool PartTonePlayer::append(const Note& note) {
-    if (capacity - count_ < 2) {
+    if (queue_.room() < 2) {
         return false;
     }
-    push({equalTemperedDivisor(note.octave, note.semitone), note.tone_ticks});
+    queue_.push({equalTemperedDivisor(note.octave, note.semitone), note.tone_ticks});
     ++waiting_tones_;
-    push({0, note.silence_ticks});
+    queue_.push({0, note.silence_ticks});
     if (!running_) {
         running_ = true;
         sounding_ = false;
@@ -43,10 +38,8 @@ void PartTonePlayer::tick() {
 }
 
 void PartTonePlayer::startNext() {
-    while (count_ > 0) {
-        const Part part = queue_[head_];
-        head_ = (head_ + 1) % capacity;
-        --count_;
+    while (!queue_.empty()) {
+        const Part part = queue_.pop();
         if (part.divisor != 0) {
             --waiting_tones_;
         }
@@ -78,7 +71,7 @@ std::int32_t PartTonePlayer::ticksBeforeNextCheck() const {
 }
 
 void PartTonePlayer::stop() {
-    count_ = 0;
+    queue_.clear();
     waiting_tones_ = 0;
     if (running_) {
         speaker_.speakerOff();
@@ -91,12 +84,10 @@ void PartTonePlayer::stop() {
 // --- Notes -----------------------------------------------------------------------------
 
 bool NoteTonePlayer::append(const Note& note) {
-    if (count_ == capacity) {
+    if (!queue_.push({justDivisor(note.octave, note.semitone), note.tone_ticks,
+                      note.silence_ticks})) {
         return false;
     }
-    queue_[(head_ + count_) % capacity] = {justDivisor(note.octave, note.semitone), note.tone_ticks,
-                                           note.silence_ticks};
-    ++count_;
     if (!running_) {
         running_ = true;
         sounding_ = false;
@@ -123,10 +114,8 @@ void NoteTonePlayer::tick() {
 }
 
 void NoteTonePlayer::startNext() {
-    while (count_ > 0) {
-        const Entry entry = queue_[head_];
-        head_ = (head_ + 1) % capacity;
-        --count_;
+    while (!queue_.empty()) {
+        const Entry entry = queue_.pop();
         if (entry.tone_ticks > 0) {
             speaker_.setSpeaker(entry.divisor);
             in_tone_ = true;
@@ -152,7 +141,7 @@ void NoteTonePlayer::startNext() {
 
 bool NoteTonePlayer::mayReturn() const {
     const std::int32_t left = sounding_ ? left_ticks_ : 0;
-    return count_ == 0 && left <= return_ticks;
+    return queue_.empty() && left <= return_ticks;
 }
 
 std::int32_t NoteTonePlayer::ticksBeforeNextCheck() const {
@@ -160,7 +149,7 @@ std::int32_t NoteTonePlayer::ticksBeforeNextCheck() const {
 }
 
 void NoteTonePlayer::stop() {
-    count_ = 0;
+    queue_.clear();
     if (running_) {
         speaker_.speakerOff();
     }

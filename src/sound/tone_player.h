@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/speaker.h"
+#include "common/fixed_queue.h"
+#include "platform/platform.h"
 #include "sound/tone_string.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -68,12 +68,9 @@ private:
         std::uint16_t divisor = 0; ///< 0 for a silence part
         std::int32_t ticks = 0;
     };
-    void push(const Part& part);
     void startNext();
 
-    std::array<Part, capacity> queue_{};
-    std::size_t head_ = 0;
-    std::size_t count_ = 0;
+    FixedQueue<Part, capacity> queue_;
     std::size_t waiting_tones_ = 0;
     bool running_ = false;
     bool sounding_ = false;
@@ -102,9 +99,7 @@ private:
     };
     void startNext();
 
-    std::array<Entry, capacity> queue_{};
-    std::size_t head_ = 0;
-    std::size_t count_ = 0;
+    FixedQueue<Entry, capacity> queue_;
     bool running_ = false;
     bool sounding_ = false;
     bool in_tone_ = false;

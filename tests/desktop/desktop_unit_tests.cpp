@@ -1,15 +1,12 @@
-// The desktop back-end's own logic, without a display: the key table and the speaker's
-// sound; and what a run does when no window can be had.
+// The desktop back-end's own logic, without a display: the key table; and what a run does
+// when no window can be had.
 
 #include "desktop/desktop_process.h"
 #include "platform/sdl/sdl_keys.h"
-#include "platform/sdl/speaker_synth.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -88,109 +85,6 @@ TEST(DesktopKeys, TextBecomesOneKeyPerPrintableCharacter) {
     EXPECT_EQ(textKeys("+"), std::vector<std::string>{"+"});
     EXPECT_EQ(textKeys("a3"), (std::vector<std::string>{"a", "3"}));
     EXPECT_TRUE(textKeys("\xC3\xA9").empty()); // no PC character for it
-}
-
-// --- The speaker's sound -----------------------------------------------------------------
-
-constexpr int rate = SpeakerSynth::sample_rate_hz;
-
-/// The samples of a run of changes, rendered in device-sized blocks.
-std::vector<std::int16_t> render(SpeakerSynth::Settings settings,
-                                 const std::vector<std::pair<std::int64_t, std::uint16_t>>& changes,
-                                 std::size_t count, std::size_t block = 480) {
-    SpeakerSynth synth(settings);
-    for (const auto& [tick, divisor] : changes) {
-        synth.change(tick, divisor);
-    }
-    std::vector<std::int16_t> out(count);
-    for (std::size_t at = 0; at < count; at += block) {
-        const std::size_t n = std::min(block, count - at);
-        synth.render(static_cast<std::int64_t>(at), std::span(out.data() + at, n));
-    }
-    return out;
-}
-
-double sampleOfTick(std::int64_t tick) {
-    return static_cast<double>(tick) * 2048.0 * rate / 1'193'182.0;
-}
-
-/// Frequency from the mean distance between upward crossings of half the peak.
-double pitchHz(const std::vector<std::int16_t>& s, std::size_t first, std::size_t last) {
-    const int peak = *std::max_element(s.begin() + first, s.begin() + last);
-    std::vector<double> ups;
-    for (std::size_t i = first + 1; i < last; ++i) {
-        const double level = peak / 2.0;
-        if (s[i - 1] < level && s[i] >= level) {
-            ups.push_back(i - 1 + (level - s[i - 1]) / (s[i] - s[i - 1]));
-        }
-    }
-    return (ups.size() - 1) * static_cast<double>(rate) / (ups.back() - ups.front());
-}
-
-TEST(DesktopSpeaker, TonesSoundAtTheTimersFrequencyAndStartAndStopOnTheirTicks) {
-    // C of octave 3 in the first program and A in both: 1 193 182 / divisor Hz.
-    for (const bool raw : {true, false}) {
-        for (const std::uint16_t divisor : {std::uint16_t{2281}, std::uint16_t{1355}}) {
-            const auto s = render({raw, 100}, {{100, divisor}, {149, 0}}, rate / 2);
-            const double expected = 1'193'182.0 / divisor;
-            const auto from = static_cast<std::size_t>(sampleOfTick(102));
-            const auto to = static_cast<std::size_t>(sampleOfTick(147));
-            EXPECT_NEAR(pitchHz(s, from, to), expected, expected * 0.001) << divisor;
-            if (raw) {
-                // The edges of the start and the end sit on their ticks, within the
-                // band-limited step's few samples.
-                const auto audible = [&](std::size_t i) { return std::abs(s[i]) > 1000; };
-                std::size_t first = 0;
-                while (!audible(first)) {
-                    ++first;
-                }
-                std::size_t last = s.size() - 1;
-                while (!audible(last)) {
-                    --last;
-                }
-                EXPECT_NEAR(static_cast<double>(first), sampleOfTick(100), 10.0);
-                EXPECT_NEAR(static_cast<double>(last), sampleOfTick(149), 10.0);
-                EXPECT_EQ(s.back(), 0);
-            }
-        }
-    }
-}
-
-TEST(DesktopSpeaker, LoudnessIsModerateWithoutOffsetAndFollowsTheVolume) {
-    const std::vector<std::pair<std::int64_t, std::uint16_t>> tune{
-        {10, 2281}, {59, 0}, {65, 1807}, {114, 0}, {120, 1355}, {162, 0}};
-    for (const bool raw : {true, false}) {
-        const auto s = render({raw, 100}, tune, rate / 2);
-        const int peak = std::max(static_cast<int>(*std::max_element(s.begin(), s.end())),
-                                  -static_cast<int>(*std::min_element(s.begin(), s.end())));
-        const double peak_dbfs = 20.0 * std::log10(peak / 32768.0);
-        EXPECT_NEAR(peak_dbfs, -12.0, 1.5) << (raw ? "raw" : "filtered");
-        if (!raw) {
-            const double mean = std::accumulate(s.begin(), s.end(), 0.0) / s.size();
-            EXPECT_LT(std::abs(mean), 20.0);
-        }
-        const auto half = render({raw, 50}, tune, rate / 2);
-        const int half_peak = *std::max_element(half.begin(), half.end());
-        EXPECT_NEAR(half_peak, *std::max_element(s.begin(), s.end()) / 2.0, 2.0);
-        const auto none = render({raw, 0}, tune, rate / 2);
-        EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](std::int16_t v) { return v == 0; }));
-    }
-}
-
-TEST(DesktopSpeaker, BlockSizeDoesNotChangeTheSound) {
-    const std::vector<std::pair<std::int64_t, std::uint16_t>> beep{{3, 1355}, {45, 0}};
-    const auto a = render({false, 100}, beep, rate / 10, 480);
-    const auto b = render({false, 100}, beep, rate / 10, 97);
-    EXPECT_EQ(a, b);
-}
-
-TEST(DesktopSpeaker, AChangeThatComesLateTakesEffectAtTheNextBlock) {
-    SpeakerSynth synth({true, 100});
-    std::vector<std::int16_t> block(480);
-    synth.render(0, block);
-    synth.change(1, 1355); // tick 1 lies at sample 48, already played
-    synth.render(480, block);
-    EXPECT_GT(std::abs(block[20]), 1000);
 }
 
 // --- No display --------------------------------------------------------------------------

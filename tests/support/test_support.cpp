@@ -1,7 +1,7 @@
 #include "support/test_support.h"
 
 #include "app/run_program.h"
-#include "platform/key_names.h"
+#include "app/key_names.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -15,24 +15,27 @@
 
 namespace tidepool::testing {
 
-Bench::Bench(Deliverable deliverable, RunOptions options)
-    : rules(rulesFor(deliverable)), platform(std::move(options), rules.break_handling),
+ProgramRig::ProgramRig(Variant variant, RunOptions options)
+    : rules(rulesFor(variant)), platform(std::move(options), rules.break_handling),
       program(platform, rules) {
+    auto log = std::make_unique<SpeakerLog>();
+    speaker_log = log.get();
+    platform.addRecorder(std::move(log));
     platform.setGraphicsMode();
 }
 
-void Bench::startValues() {
+void ProgramRig::startValues() {
     program.computePi();
     program.resetParameters();
     program.computeWaveTables();
     program.computeBeamColours();
 }
 
-RunResult runHeadless(Deliverable deliverable, RunOptions options,
+RunResult runHeadless(Variant variant, RunOptions options,
                       const std::vector<std::pair<std::string, std::string>>& environment) {
     options.headless = true;
     RunResult result;
-    const Rules rules = rulesFor(deliverable);
+    const Rules rules = rulesFor(variant);
     result.platform = std::make_unique<HeadlessPlatform>(options, rules.break_handling);
     std::ostringstream captured;
     std::streambuf* const saved = std::cout.rdbuf(captured.rdbuf());
@@ -54,13 +57,13 @@ RunResult runHeadless(Deliverable deliverable, RunOptions options,
     return result;
 }
 
-std::vector<ScriptedKey> keys(std::string_view names) {
+std::vector<KeyPress> keys(std::string_view names) {
     auto parsed = parseKeyNames(names);
     if (auto* bad = std::get_if<BadKeyName>(&parsed)) {
         ADD_FAILURE() << "bad key name " << bad->name;
         return {};
     }
-    return std::get<std::vector<ScriptedKey>>(parsed);
+    return std::get<std::vector<KeyPress>>(parsed);
 }
 
 RunOptions typing(std::string_view names) {

@@ -3,6 +3,8 @@
 #include "core/program.h"
 #include "core/rules.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/pc/speaker_timeline.h"
+#include "platform/record/recorder.h"
 #include "platform/run_options.h"
 
 #include <gtest/gtest.h>
@@ -17,18 +19,31 @@ namespace tidepool::testing {
 /// For suites run once for each program: INSTANTIATE_TEST_SUITE_P(BothPrograms, Suite,
 /// bothPrograms(), programName).
 inline auto bothPrograms() {
-    return ::testing::Values(Deliverable::tidepool, Deliverable::tidepool2);
+    return ::testing::Values(Variant::tidepool, Variant::tidepool2);
 }
-inline std::string programName(const ::testing::TestParamInfo<Deliverable>& info) {
-    return info.param == Deliverable::tidepool ? "tidepool" : "tidepool2";
+inline std::string programName(const ::testing::TestParamInfo<Variant>& info) {
+    return info.param == Variant::tidepool ? "tidepool" : "tidepool2";
 }
 
+/// Keeps every change of the speaker's drive, for tests that look at what was played.
+struct SpeakerLog final : Recorder {
+    void speakerChanged(std::int64_t tick, std::uint16_t divisor) override {
+        timeline.record(tick, divisor);
+    }
+    SpeakerTimeline timeline;
+};
+
 /// A program on a headless platform, for driving its operations one by one.
-struct Bench {
-    explicit Bench(Deliverable deliverable = Deliverable::tidepool, RunOptions options = {});
+struct ProgramRig {
+    explicit ProgramRig(Variant variant = Variant::tidepool, RunOptions options = {});
     Rules rules;
     HeadlessPlatform platform;
     Program program;
+    const SpeakerLog* speaker_log = nullptr;
+    /// Every change of the speaker's drive so far.
+    const std::vector<SpeakerChange>& speakerChanges() const {
+        return speaker_log->timeline.changes();
+    }
     WaveState& s() { return program.state(); }
     const WaveState& s() const { return program.state(); }
     /// pi and the start values with their tables, as start-up leaves them (no title).
@@ -43,11 +58,11 @@ struct RunResult {
 };
 
 /// Runs a program headless in this process with the given keys and options.
-RunResult runHeadless(Deliverable deliverable, RunOptions options,
+RunResult runHeadless(Variant variant, RunOptions options,
                       const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 /// Keys from key names; fails the test on a bad name.
-std::vector<ScriptedKey> keys(std::string_view names);
+std::vector<KeyPress> keys(std::string_view names);
 /// Options that type the keys ahead, or just before a frame.
 RunOptions typing(std::string_view names);
 RunOptions typingAt(std::int64_t frame, std::string_view names);

@@ -1,11 +1,15 @@
 #pragma once
 
-// The headless back-end: no window, no sound device, virtual time.
-//  - Time moves only when the program waits, jumping straight to the moment waited for,
-//    so every run is repeatable to the pixel and the sample, and no run ever sleeps.
+// The headless back-end: no window, no sound device, virtual time. The smallest back-end,
+// and the one to copy for a new one: it implements only the hooks every back-end must.
+//
+// What it does:
+//  - Time moves only when the program waits, jumping straight to the moment waited for, so
+//    every run is repeatable to the pixel and the sample and no run ever sleeps.
 //  - Keys come only from the command line's scripts.
-//  - The screen is kept in memory; screenshots and the speaker's recording are written
-//    when the run ends.
+//  - The screen is kept in memory; the recorders write their files when the run ends.
+// What it does not do: show anything, make any sound, read a real clock.
+// What it depends on: the platform's shared part (PlatformBase) and the standard library.
 
 #include "platform/platform_base.h"
 

@@ -1,11 +1,10 @@
 #pragma once
 
-// The speaker through SDL's audio device. The tone ticks are kept by the platform's own
-// clock; the device only plays what the timeline says, a fixed short delay behind it, so
-// that the device's buffer size and its clock's small error never change when a tone
-// starts or how long it lasts.
+// The speaker through SDL's audio device: it opens the device and, on the device's thread,
+// renders the shared speaker sound where the clock follower places each block.
 
-#include "platform/sdl/speaker_synth.h"
+#include "platform/speaker_sound/clock_follower.h"
+#include "platform/speaker_sound/speaker_synth.h"
 
 #include <SDL_audio.h>
 
@@ -45,18 +44,11 @@ private:
     std::chrono::steady_clock::time_point run_start_;
     SDL_AudioDeviceID device_ = 0;
     std::mutex mutex_;
-    struct Change {
-        std::int64_t tick;
-        std::uint16_t divisor;
-    };
-    std::vector<Change> incoming_; ///< guarded by mutex_
+    std::vector<SpeakerChange> incoming_; ///< guarded by mutex_
     // Owned by the device's thread once it runs.
     SpeakerSynth synth_;
-    std::vector<Change> taken_;
-    bool started_ = false;
-    std::int64_t next_sample_ = 0;
-    std::int64_t extra_delay_samples_ = 0;
-    std::int64_t last_sound_sample_ = 0;
+    ClockFollower follower_{delay_ns};
+    std::vector<SpeakerChange> taken_;
 };
 
 } // namespace tidepool::sdl

@@ -1,6 +1,6 @@
 #include "platform/sdl/sdl_keys.h"
 
-#include "platform/pc_keys.h"
+#include "platform/pc/pc_keys.h"
 
 namespace tidepool::sdl {
 

@@ -1,22 +1,15 @@
 #include "platform/sdl/sdl_platform.h"
 
-#include "platform/desktop.h"
-#include "platform/palette.h"
-#include "platform/png_writer.h"
-#include "platform/sdl/quiet_stderr.h"
+#include "platform/backend.h"
+#include "platform/pc/palette.h"
+#include "platform/pc/timebase.h"
+#include "platform/posix/quiet_stderr.h"
 #include "platform/sdl/sdl_keys.h"
-#include "platform/timebase.h"
-
-#include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <iostream>
-#include <stdexcept>
 #include <thread>
 #include <utility>
 
@@ -60,8 +53,7 @@ bool isModifier(SDL_Scancode scancode) {
 
 SdlPlatform::SdlPlatform(std::string program_name, RunOptions options, BreakHandling break_handling)
     : PlatformBase(std::move(options), break_handling), name_(std::move(program_name)),
-      start_(std::chrono::steady_clock::now()), day_start_ns_(localTimeOfDayNs()),
-      terminal_keys_(isatty(STDIN_FILENO) != 0) {
+      start_(std::chrono::steady_clock::now()), day_start_ns_(localTimeOfDayNs()) {
     // The platform takes SIGINT and SIGTERM itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Alt+Enter and the keys it keeps must reach the platform, not the window manager's
@@ -83,17 +75,7 @@ SdlPlatform::~SdlPlatform() {
 }
 
 bool SdlPlatform::consoleInteractive() const {
-    return isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
-}
-
-void SdlPlatform::frameStart() {
-    in_frame_ = true;
-    PlatformBase::frameStart();
-}
-
-void SdlPlatform::frameEnd() {
-    in_frame_ = false;
-    PlatformBase::frameEnd();
+    return posix::consoleInteractive();
 }
 
 void SdlPlatform::waitTicks(std::int32_t count) {
@@ -109,7 +91,7 @@ std::int64_t SdlPlatform::now() {
 }
 
 bool SdlPlatform::keysCanArrive() const {
-    return window_ != nullptr || scriptPending() || terminal_keys_;
+    return window_ != nullptr || scriptPending() || terminal_.usable();
 }
 
 // --- Display --------------------------------------------------------------------------
@@ -126,7 +108,7 @@ bool SdlPlatform::openDisplay() {
     };
     bool video_started = false;
     {
-        const QuietStandardError quiet; // the video drivers SDL tries complain there
+        const posix::QuietStandardError quiet; // the video drivers SDL tries complain there
         video_started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
     if (!video_started) {
@@ -227,8 +209,14 @@ void SdlPlatform::paintPixel(int x, int y, std::uint8_t colour) {
     }
 }
 
-void SdlPlatform::present() {
-    Screen& screen = this->screen();
+void SdlPlatform::present(const Screen& screen, const ChangedRows& changes) {
+    paint(screen, changes);
+    if (graphicsUp()) {
+        catchUp(); // the ticks that fell due while the window was being drawn
+    }
+}
+
+void SdlPlatform::paint(const Screen& screen, const ChangedRows& changes) {
     const bool visible =
         window_ && surface_ != nullptr &&
         (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
@@ -249,7 +237,12 @@ void SdlPlatform::present() {
     if (must_lock) {
         SDL_LockSurface(surface_);
     }
-    screen.takeDirty([&](int y, int first, int last) {
+    for (int y = 0; y < Screen::height_px && changes.any; ++y) {
+        if (!changes.rowChanged(y)) {
+            continue;
+        }
+        const int first = changes.first[static_cast<std::size_t>(y)];
+        const int last = changes.last[static_cast<std::size_t>(y)];
         const std::size_t row = static_cast<std::size_t>(y) * Screen::width_px;
         int changed_first = Screen::width_px;
         int changed_last = -1;
@@ -266,7 +259,7 @@ void SdlPlatform::present() {
             }
         }
         if (changed_last < changed_first || repaint_) {
-            return;
+            continue;
         }
         const SDL_Rect rect{offset_x_ + changed_first * scale_, offset_y_ + y * scale_,
                             (changed_last - changed_first + 1) * scale_, scale_};
@@ -278,14 +271,14 @@ void SdlPlatform::present() {
                 band = {left, band.y, right - left, band.h + rect.h};
                 band_area += rect.w * rect.h;
                 band_last_row = y;
-                return;
+                continue;
             }
         }
         flush();
         band = rect;
         band_area = rect.w * rect.h;
         band_last_row = y;
-    });
+    }
     flush();
     if (repaint_ && surface_ != nullptr) {
         // The whole window: black borders and every pixel of the last complete frame.
@@ -314,20 +307,9 @@ void SdlPlatform::present() {
     }
 }
 
-void SdlPlatform::show() {
+void SdlPlatform::pollEvents() {
     checkSignals();
     pumpEvents();
-    if (in_frame_) {
-        return; // only complete frames are shown
-    }
-    if (save_pending_) {
-        save_pending_ = false;
-        saveScreen();
-    }
-    present();
-    if (graphicsUp()) {
-        catchUp(); // the ticks that fell due while the window was being drawn
-    }
 }
 
 void SdlPlatform::toggleFullscreen() {
@@ -337,26 +319,6 @@ void SdlPlatform::toggleFullscreen() {
     layout();
 }
 
-void SdlPlatform::saveScreen() {
-    std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string path = name_ + "-" + stamp + ".png";
-    for (int n = 2; std::filesystem::exists(path); ++n) {
-        path = name_ + "-" + stamp + "-" + std::to_string(n) + ".png";
-    }
-    try {
-        writeScreenPng(path, screen());
-        std::error_code error;
-        const auto where = std::filesystem::absolute(path, error);
-        std::cerr << name_ << ": screen saved as " << (error ? path : where.string()) << '\n';
-    } catch (const std::exception& failure) {
-        std::cerr << name_ << ": " << failure.what() << '\n';
-    }
-}
-
 // --- Events ---------------------------------------------------------------------------
 
 void SdlPlatform::checkSignals() {
@@ -364,7 +326,7 @@ void SdlPlatform::checkSignals() {
         throw ProgramEnd{0};
     }
     if (signals_.takeInterrupt()) {
-        type(ScriptedKey{"", true});
+        type(KeyPress{"", true});
     }
 }
 
@@ -410,7 +372,7 @@ void SdlPlatform::handle(const SDL_Event& event) {
             drop_text_ = false;
         } else if (expect_text_) {
             for (const std::string& key : textKeys(event.text.text)) {
-                type(ScriptedKey{key});
+                type(KeyPress{key});
             }
         }
         expect_text_ = false;
@@ -431,7 +393,7 @@ void SdlPlatform::keyPressed(const SDL_KeyboardEvent& key) {
         expect_text_ = true;
         break;
     case KeyAction::Kind::key:
-        type(ScriptedKey{action.key});
+        type(KeyPress{action.key});
         break;
     case KeyAction::Kind::fullscreen:
         if (key.repeat == 0) {
@@ -445,12 +407,12 @@ void SdlPlatform::keyPressed(const SDL_KeyboardEvent& key) {
         break;
     case KeyAction::Kind::ctrl_break:
         if (key.repeat == 0) {
-            type(ScriptedKey{"", true});
+            type(KeyPress{"", true});
         }
         break;
     case KeyAction::Kind::print_screen:
         if (key.repeat == 0) {
-            save_pending_ = true;
+            askForScreenshot();
         }
         break;
     }
@@ -463,9 +425,7 @@ void SdlPlatform::pauseUntilKey() {
     for (;;) {
         catchUp();
         checkSignals();
-        if (!in_frame_) {
-            present();
-        }
+        showPicture();
         const std::int64_t t = now();
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event,
@@ -477,7 +437,7 @@ void SdlPlatform::pauseUntilKey() {
             const KeyAction action =
                 keyDown(event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod);
             if (action.kind == KeyAction::Kind::ctrl_break) {
-                type(ScriptedKey{"", true});
+                type(KeyPress{"", true});
             } else {
                 expect_text_ = false;
                 drop_text_ = action.kind == KeyAction::Kind::text;
@@ -506,20 +466,6 @@ bool SdlPlatform::speakerBusy() {
     return sounding_ || tick - last_change_tick_ < busy_ticks_after_change;
 }
 
-void SdlPlatform::waitForTerminal(std::int64_t wait_ns) {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (poll(&input, 1, wholeMs(wait_ns)) > 0) {
-        char buffer[256];
-        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0) {
-            terminal_keys_ = false; // the terminal is gone: no key can come from it
-            return;
-        }
-        // The terminal hands over a whole line: it counts as one key press.
-        type(ScriptedKey{"\r"});
-    }
-}
-
 void SdlPlatform::idleUntil(std::int64_t deadline_ns) {
     checkSignals();
     pumpEvents();
@@ -529,8 +475,10 @@ void SdlPlatform::idleUntil(std::int64_t deadline_ns) {
     }
     const std::int64_t wait_ns = std::max<std::int64_t>(wakeBy(t, deadline_ns) - t, 0);
     if (!window_) {
-        if (terminal_keys_ && !graphicsUp()) {
-            waitForTerminal(wait_ns);
+        if (terminal_.usable() && !graphicsUp()) {
+            if (terminal_.waitForLine(wait_ns)) {
+                type(KeyPress{"\r"});
+            }
         } else {
             std::this_thread::sleep_for(std::chrono::nanoseconds(wait_ns));
         }
@@ -555,7 +503,7 @@ void SdlPlatform::speakerChanged(std::int64_t tick, std::uint16_t divisor) {
 
 namespace tidepool {
 
-std::unique_ptr<PlatformBase> makeDesktopPlatform(std::string_view program_name,
+std::unique_ptr<PlatformBase> makeWindowPlatform(std::string_view program_name,
                                                   const RunOptions& options,
                                                   BreakHandling break_handling,
                                                   std::string& /*why*/) {

@@ -1,26 +1,31 @@
 #pragma once
 
 // The desktop back-end, on SDL2.
+//
+// What it does:
 //  - A window titled with the program's name shows the screen with the default palette,
 //    scaled by the largest whole factor that fits (nearest neighbour, square pixels,
 //    letterboxed in black), resizable; Alt+Enter toggles fullscreen on the desktop's
-//    resolution. Only what changed since the last frame shown is converted and sent, and
-//    only complete frames are shown: nothing drawn inside a frame appears before its end.
+//    resolution. Only the pixels of the changed rows that differ from the window's picture
+//    are converted and sent.
 //  - Time is the steady clock since the start; the time of day is the local time read
 //    once at the start and carried on by that clock. Waits sleep on the window's events
 //    until their deadline; nothing polls in a loop.
 //  - Keys become PC key strings (see sdl_keys.h). The platform keeps Alt+Enter, Pause
-//    (suspends until the next key, which is dropped), PrintScreen (saves a PNG in the
-//    current folder) and Ctrl+Break. SIGINT stands for Ctrl+Break, a second one ends the
+//    (suspends until the next key, which is dropped), PrintScreen (a screenshot through
+//    the recorders) and Ctrl+Break. SIGINT stands for Ctrl+Break, a second one ends the
 //    process; SIGTERM and closing the window end the run with status 0.
 //  - The speaker sounds through SDL's audio (see sdl_audio.h); without a sound device the
 //    run goes on silently after one line on standard error.
-//  - Not done: a text console of its own. Without a window, only a key typed in the
-//    launching terminal (followed by Enter) answers a prompt.
+// What it does not do: a text console of its own. Without a window, only a line typed in
+// the launching terminal answers a prompt.
+// What it depends on: SDL2 (video, events, audio), the shared speaker sound, the POSIX
+// signals and terminal.
 
 #include "platform/platform_base.h"
+#include "platform/posix/signals.h"
+#include "platform/posix/terminal.h"
 #include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/signals.h"
 
 #include <SDL.h>
 
@@ -38,15 +43,14 @@ public:
     ~SdlPlatform() override;
 
     bool consoleInteractive() const override;
-    void frameStart() override;
-    void frameEnd() override;
     void waitTicks(std::int32_t count) override;
 
 protected:
     std::int64_t now() override;
     void idleUntil(std::int64_t deadline_ns) override;
     std::int64_t dayStart() const override { return day_start_ns_; }
-    void show() override;
+    void present(const Screen& screen, const ChangedRows& changes) override;
+    void pollEvents() override;
     bool openDisplay() override;
     void closeDisplay() override;
     void speakerChanged(std::int64_t tick, std::uint16_t divisor) override;
@@ -59,24 +63,23 @@ private:
 
     void checkSignals();
     void pumpEvents();
+    void paint(const Screen& screen, const ChangedRows& changes);
     void handle(const SDL_Event& event);
     void keyPressed(const SDL_KeyboardEvent& key);
     void pauseUntilKey();
     void toggleFullscreen();
     void layout();
     void paintPixel(int x, int y, std::uint8_t colour);
-    void present();
-    void saveScreen();
     bool speakerBusy();
     /// When a wait from `now_ns` towards `deadline_ns` wakes: at the latest after the
     /// longest sleep, and at the next tone tick while the speaker may change.
     std::int64_t wakeBy(std::int64_t now_ns, std::int64_t deadline_ns);
-    void waitForTerminal(std::int64_t wait_ns);
 
     std::string name_;
     std::chrono::steady_clock::time_point start_;
     std::int64_t day_start_ns_ = 0;
-    SignalWatch signals_;
+    posix::SignalWatch signals_;
+    posix::TerminalInput terminal_;
     bool video_up_ = false;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
     std::unique_ptr<SdlAudio> audio_;
@@ -91,13 +94,10 @@ private:
     bool repaint_ = true;
     std::vector<SDL_Rect> rects_;
 
-    bool in_frame_ = false;
     bool expect_text_ = false;
     bool drop_text_ = false;
-    bool save_pending_ = false;
     bool sounding_ = false;
     std::int64_t last_change_tick_ = -1'000'000;
-    bool terminal_keys_ = false;
 };
 
 } // namespace tidepool::sdl

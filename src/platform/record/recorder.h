@@ -1,0 +1,39 @@
+#pragma once
+
+// The one entry point of every output. The platform hands each recorder what the run
+// shows and sounds, and nothing else: the pictures as they are shown, each with the rows
+// that changed and its moment; the end of each frame; the speaker's changes at their ticks;
+// a person's request for a picture of the screen; and the end of the run. A new output
+// format is one more Recorder.
+
+#include "platform/pc/screen.h"
+
+#include <cstdint>
+
+namespace tidepool {
+
+class Recorder {
+public:
+    Recorder() = default;
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+    virtual ~Recorder() = default;
+
+    /// A complete picture was shown at `moment_ns` of run time; `changes` names the rows
+    /// that differ from the picture shown before it.
+    virtual void pictureShown(const Screen& /*screen*/, const ChangedRows& /*changes*/,
+                              std::int64_t /*moment_ns*/) {}
+    /// Frame `frame` of the waves (the first is 1) has been drawn and shown.
+    virtual void frameShown(std::int64_t /*frame*/, const Screen& /*screen*/) {}
+    /// The speaker's drive becomes `divisor` (0: silent) at tone tick `tick`; changes come
+    /// in order of their ticks.
+    virtual void speakerChanged(std::int64_t /*tick*/, std::uint16_t /*divisor*/) {}
+    /// A person asked for a picture of the screen as it is shown now.
+    virtual void screenshotAsked(const Screen& /*screen*/) {}
+    /// The run ended at `end_ns`, after tone tick `end_tick`, with the screen as it stands:
+    /// the recorder writes what it holds. Throws std::runtime_error when it cannot.
+    virtual void finish(const Screen& /*screen*/, std::int64_t /*end_tick*/,
+                        std::int64_t /*end_ns*/) {}
+};
+
+} // namespace tidepool

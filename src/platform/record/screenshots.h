@@ -1,0 +1,47 @@
+#pragma once
+
+// The screen as PNG pictures: at the end of the run, after given frames, and whenever a
+// person asks for one.
+
+#include "platform/record/recorder.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace tidepool {
+
+/// The screen as it stands when the run ends (--screenshot).
+class ScreenshotAtEnd final : public Recorder {
+public:
+    explicit ScreenshotAtEnd(std::string path) : path_(std::move(path)) {}
+    void finish(const Screen& screen, std::int64_t end_tick, std::int64_t end_ns) override;
+
+private:
+    std::string path_;
+};
+
+/// The screen after given frames of the waves (--shot-at), each to its own path.
+class ScreenshotsAtFrames final : public Recorder {
+public:
+    explicit ScreenshotsAtFrames(std::multimap<std::int64_t, std::string> paths)
+        : paths_(std::move(paths)) {}
+    void frameShown(std::int64_t frame, const Screen& screen) override;
+
+private:
+    std::multimap<std::int64_t, std::string> paths_;
+};
+
+/// The screen whenever a person asks (the PrintScreen key), into the current folder as
+/// `<name>-YYYYMMDD-HHMMSS[-N].png`; one line on standard error says where it went, or why
+/// it could not be written, and the run goes on either way.
+class ScreenshotsOnRequest final : public Recorder {
+public:
+    explicit ScreenshotsOnRequest(std::string program_name) : name_(std::move(program_name)) {}
+    void screenshotAsked(const Screen& screen) override;
+
+private:
+    std::string name_;
+};
+
+} // namespace tidepool

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tidepool {
+
+/// A file name in the current folder for something a person saves now:
+/// `<name>-YYYYMMDD-HHMMSS<extension>`, with `-2`, `-3`, ... before the extension when
+/// that file exists already.
+std::string stampedPath(std::string_view name, std::string_view extension);
+
+} // namespace tidepool
