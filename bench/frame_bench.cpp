@@ -1,9 +1,9 @@
 // What a frame, a table rebuild and a whole headless run cost.
 
+#include "app/key_names.h"
 #include "app/run_program.h"
 #include "core/program.h"
 #include "platform/headless/headless_platform.h"
-#include "app/key_names.h"
 
 #include <benchmark/benchmark.h>
 

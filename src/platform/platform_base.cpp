@@ -1,6 +1,5 @@
 #include "platform/platform_base.h"
 
-#include "platform/record/png_writer.h"
 #include "platform/pc/timebase.h"
 
 #include <algorithm>

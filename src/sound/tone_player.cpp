@@ -84,8 +84,8 @@ void PartTonePlayer::stop() {
 // --- Notes -----------------------------------------------------------------------------
 
 bool NoteTonePlayer::append(const Note& note) {
-    if (!queue_.push({justDivisor(note.octave, note.semitone), note.tone_ticks,
-                      note.silence_ticks})) {
+    if (!queue_.push(
+            {justDivisor(note.octave, note.semitone), note.tone_ticks, note.silence_ticks})) {
         return false;
     }
     if (!running_) {

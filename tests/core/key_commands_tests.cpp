@@ -21,8 +21,8 @@ protected:
         const std::size_t changes = rig.speakerChanges().size();
         rig.s().lastKey = key;
         rig.program.applyKey();
-        const bool beeped = !rig.program.tonePlayer().idle() ||
-                            rig.speakerChanges().size() != changes;
+        const bool beeped =
+            !rig.program.tonePlayer().idle() || rig.speakerChanges().size() != changes;
         // Let any beep finish so that every press starts from an idle player.
         while (!rig.program.tonePlayer().idle()) {
             rig.platform.waitTicks(1);

@@ -111,9 +111,7 @@ protected:
         }
         return result;
     }
-    std::int64_t firstPartTick() const {
-        return rig.speakerChanges().front().tick;
-    }
+    std::int64_t firstPartTick() const { return rig.speakerChanges().front().tick; }
 
     ProgramRig rig;
     std::int64_t idle_tick_ = 0;
@@ -163,9 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
         TitleTuneCase{Variant::tidepool, 433,
                       equalTemperedDivisors({523, 554, 587, 622, 659, 622, 587, 554, 523})},
         // The second returns ten ticks before the ninth tone ends: 8 x 55 + 49 - 10.
-        TitleTuneCase{Variant::tidepool2, 479,
-                      {2259, 2127, 2008, 1903, 1807, 1903, 2008, 2127, 2259}}),
-    [](const auto& info) { return info.param.variant == Variant::tidepool ? "tidepool" : "tidepool2"; });
+        TitleTuneCase{
+            Variant::tidepool2, 479, {2259, 2127, 2008, 1903, 1807, 1903, 2008, 2127, 2259}}),
+    [](const auto& info) {
+        return info.param.variant == Variant::tidepool ? "tidepool" : "tidepool2";
+    });
 
 TEST_F(Player, BeepOnAnIdlePlayerReturnsAtOnce) {
     const std::int64_t asked = tickNow();

@@ -1,7 +1,7 @@
 #include "support/test_support.h"
 
-#include "app/run_program.h"
 #include "app/key_names.h"
+#include "app/run_program.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>

@@ -16,6 +16,7 @@ inline constexpr std::int64_t timer_hz = 1'193'182;
 inline constexpr std::int64_t clocks_per_tone_tick = 2048;
 inline constexpr std::int64_t clocks_per_clock_step = 65536;
 inline constexpr std::int64_t ns_per_second = 1'000'000'000;
+inline constexpr std::int64_t ns_per_ms = 1'000'000;
 inline constexpr std::int64_t seconds_per_day = 86'400;
 inline constexpr std::int64_t ns_per_day = seconds_per_day * ns_per_second;
 /// Every sound the platform makes or records: 48 000 samples a second.
@@ -46,6 +47,12 @@ constexpr std::int64_t clockStepsAt(std::int64_t day_ns) {
 constexpr std::int64_t clockStepTime(std::int64_t steps) {
     const Int128 num = static_cast<Int128>(steps) * ns_per_day;
     return static_cast<std::int64_t>((num + clock_steps_per_day - 1) / clock_steps_per_day);
+}
+
+/// A wait in whole milliseconds, rounded up, for the host's timed waits: a wait ends at its
+/// deadline or a little after it, never before, so no wait turns into a spin.
+constexpr int wholeMsUp(std::int64_t ns) {
+    return static_cast<int>((ns + ns_per_ms - 1) / ns_per_ms);
 }
 
 /// The operating system's time of day, kept in hundredths of a second.

@@ -1,15 +1,11 @@
 #include "platform/posix/terminal.h"
 
+#include "platform/pc/timebase.h"
+
 #include <poll.h>
 #include <unistd.h>
 
 namespace tidepool::posix {
-
-namespace {
-
-constexpr std::int64_t ns_per_ms = 1'000'000;
-
-} // namespace
 
 bool consoleInteractive() {
     return isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
@@ -19,9 +15,7 @@ TerminalInput::TerminalInput() : usable_(isatty(STDIN_FILENO) != 0) {}
 
 bool TerminalInput::waitForLine(std::int64_t wait_ns) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    // Whole milliseconds, rounded up, so that the wait never ends before its time.
-    const auto wait_ms = static_cast<int>((wait_ns + ns_per_ms - 1) / ns_per_ms);
-    if (poll(&input, 1, wait_ms) <= 0) {
+    if (poll(&input, 1, timebase::wholeMsUp(wait_ns)) <= 0) {
         return false;
     }
     char buffer[256];

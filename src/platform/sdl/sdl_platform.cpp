@@ -17,7 +17,8 @@ namespace tidepool::sdl {
 
 namespace {
 
-constexpr std::int64_t ns_per_ms = 1'000'000;
+using timebase::ns_per_ms;
+using timebase::wholeMsUp;
 /// The longest a wait sleeps before it looks at the signals again.
 constexpr std::int64_t longest_sleep_ns = 50 * ns_per_ms;
 /// After the speaker's last change the tone player may still change it this soon again;
@@ -35,12 +36,6 @@ std::int64_t localTimeOfDayNs() {
     const std::int64_t in_day =
         (local.tm_hour * 3600LL + local.tm_min * 60LL + local.tm_sec) * timebase::ns_per_second;
     return std::clamp<std::int64_t>(in_day + since_second, 0, timebase::ns_per_day - 1);
-}
-
-/// Whole milliseconds, rounded up: a wait ends at its deadline or a little after it, never
-/// before, so no wait turns into a spin.
-int wholeMs(std::int64_t ns) {
-    return static_cast<int>((ns + ns_per_ms - 1) / ns_per_ms);
 }
 
 bool isModifier(SDL_Scancode scancode) {
@@ -429,7 +424,7 @@ void SdlPlatform::pauseUntilKey() {
         const std::int64_t t = now();
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event,
-                                 std::max(1, wholeMs(wakeBy(t, t + longest_sleep_ns) - t))) == 0) {
+                                 std::max(1, wholeMsUp(wakeBy(t, t + longest_sleep_ns) - t))) == 0) {
             continue;
         }
         if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
@@ -484,7 +479,7 @@ void SdlPlatform::idleUntil(std::int64_t deadline_ns) {
         }
         return;
     }
-    if (SDL_WaitEventTimeout(nullptr, wholeMs(wait_ns)) != 0) {
+    if (SDL_WaitEventTimeout(nullptr, wholeMsUp(wait_ns)) != 0) {
         pumpEvents();
     }
 }
@@ -504,9 +499,9 @@ void SdlPlatform::speakerChanged(std::int64_t tick, std::uint16_t divisor) {
 namespace tidepool {
 
 std::unique_ptr<PlatformBase> makeWindowPlatform(std::string_view program_name,
-                                                  const RunOptions& options,
-                                                  BreakHandling break_handling,
-                                                  std::string& /*why*/) {
+                                                 const RunOptions& options,
+                                                 BreakHandling break_handling,
+                                                 std::string& /*why*/) {
     // The platform always comes up; when no window can be had, the program's attempt to
     // switch into the graphics mode fails and it reports that as it should.
     return std::make_unique<sdl::SdlPlatform>(std::string(program_name), options, break_handling);

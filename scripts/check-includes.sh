@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Checks that every #include in the source tree follows the one direction of the layout
+# (HACKING.md): app -> back-ends -> platform -> pc; the program's folders see only the
+# platform contract; record, speaker_sound and posix see only pc; nothing includes app;
+# only the back-end of a library includes that library's headers.
+# Usage: scripts/check-includes.sh [src folder]   Prints each violation; exit 1 if any.
+set -euo pipefail
+src=${1:-"$(dirname "$0")/../src"}
+cd "$src"
+
+logic='core/ waves/ render/ sound/'
+# What each folder may include from the project, as path prefixes ("=" marks one file).
+allowed() {
+    case $1 in
+    common) echo "common/" ;;
+    core | waves | render | sound) echo "common/ $logic =platform/platform.h" ;;
+    platform/pc) echo "common/ platform/pc/" ;;
+    platform/record | platform/speaker_sound | platform/posix) echo "common/ platform/pc/ $1/" ;;
+    platform) echo "common/ platform/pc/ =platform/record/recorder.h =platform/platform.h =platform/platform_base.h =platform/frame_pacer.h =platform/run_options.h =platform/backend.h" ;;
+    platform/*) echo "common/ platform/pc/ platform/speaker_sound/ platform/posix/ =platform/platform.h =platform/platform_base.h =platform/frame_pacer.h =platform/run_options.h =platform/backend.h =platform/record/recorder.h $1/" ;;
+    app) echo "common/ $logic platform/ app/" ;;
+    *) echo "" ;;
+    esac
+}
+# Libraries of the system that only one folder may use.
+owner_of_system_header() {
+    case $1 in
+    SDL*.h | SDL2/*) echo platform/sdl ;;
+    png.h | gif_lib.h) echo platform/record ;;
+    emscripten.h | emscripten/*) echo platform/web ;;
+    X11/*) echo platform/sdl ;;
+    *) echo "" ;;
+    esac
+}
+
+status=0
+while IFS= read -r file; do
+    folder=$(dirname "$file")
+    folder=${folder#./}
+    rules=$(allowed "$folder")
+    while IFS= read -r line; do
+        [ -n "$line" ] || continue
+        if [[ $line =~ \#include\ \"([^\"]+)\" ]]; then
+            target=${BASH_REMATCH[1]}
+            ok=0
+            for rule in $rules; do
+                if [[ $rule == =* ]]; then
+                    [ "$target" = "${rule#=}" ] && ok=1
+                elif [[ $target == "$rule"* ]]; then
+                    ok=1
+                fi
+            done
+            if [ $ok -eq 0 ]; then
+                echo "$file includes \"$target\", which $folder may not see"
+                status=1
+            fi
+        elif [[ $line =~ \#include\ \<([^\>]+)\> ]]; then
+            target=${BASH_REMATCH[1]}
+            owner=$(owner_of_system_header "$target")
+            if [ -n "$owner" ] && [ "$owner" != "$folder" ]; then
+                echo "$file includes <$target>, which only $owner may use"
+                status=1
+            fi
+            case " $logic " in
+            *" $folder/ "*)
+                if [[ $target == *.h ]]; then
+                    echo "$file includes <$target>: the program's logic uses only the C++ library"
+                    status=1
+                fi
+                ;;
+            esac
+        fi
+    done < <(grep -E '^[[:space:]]*#[[:space:]]*include' "$file" | sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*/#include /')
+done < <(find . -type f \( -name '*.h' -o -name '*.cpp' \) | sed 's#^\./##' | sort)
+exit $status
