@@ -126,34 +126,118 @@ std::optional<std::pair<std::int64_t, std::string_view>> atFrame(std::string_vie
     return std::pair{*frame, text.substr(colon + 1)};
 }
 
+/// "HH:MM:SS" for a time of day.
+std::string clockText(std::int64_t ns_since_midnight) {
+    const std::int64_t secs = ns_since_midnight / ns_per_second;
+    std::string text;
+    for (const std::int64_t part : {secs / 3600, secs / 60 % 60, secs % 60}) {
+        text +=
+            (text.empty() ? "" : ":") + std::string(part < 10 ? "0" : "") + std::to_string(part);
+    }
+    return text;
+}
+
+/// One option of the command line: its name, the argument it takes (empty for a flag) and
+/// what --help says about it, continued on further lines after each '\n'.
+struct OptionDoc {
+    std::string_view name;
+    std::string_view argument;
+    std::string meaning;
+};
+
+std::vector<OptionDoc> optionDocs() {
+    const RunOptions defaults;
+    return {
+        {"--headless", "", "run without a window or sound device, on virtual time"},
+        {"--type", "KEYS", "keys typed before the program starts (repeatable)"},
+        {"--type-at", "N:KEYS",
+         "keys typed just before frame N of the waves\n(the first frame is 1; repeatable)"},
+        {"--frames", "N", "end after frame N has been drawn (default: never)"},
+        {"--seconds", "S", "end after S seconds, decimals allowed\n(default: never)"},
+        {"--screenshot", "PATH", "write the screen as a PNG when the run ends"},
+        {"--shot-at", "N:PATH", "write the screen as a PNG after frame N (repeatable)"},
+        {"--wav", "PATH", "record the speaker as a 48 kHz 16-bit mono WAV file"},
+        {"--fps", "N",
+         "frames per second, 0 runs unpaced (default " + std::to_string(defaults.fps) + ")"},
+        {"--clock", "HH:MM:SS",
+         "time of day at which a --headless run starts\n(default " +
+             clockText(defaults.clock_start_ns) + ")"},
+        {"--speaker", "raw|filtered",
+         "the plain square wave, or a small speaker's sound\n(default " +
+             std::string(defaults.speaker_raw ? "raw" : "filtered") + ")"},
+        {"--volume", "0..100",
+         "loudness of the speaker (default " + std::to_string(defaults.volume) + ")"},
+        {"--mute", "", "no sound"},
+        {"--machine", "SPEC",
+         "describe an older PC for the start-up checks, e.g.\n"
+         "dos=2.0,memory=90000,cpu=286,fpu=no,graphics=no\n"
+         "(default: a PC that passes every check)"},
+        {"--version", "", "show the name and version, and end"},
+        {"--help", "", "show this text, and end (also -h)"},
+    };
+}
+
+/// The options with their arguments and meanings, in two columns.
+std::string optionsText() {
+    constexpr std::size_t meaning_column = 26;
+    std::string text;
+    for (const OptionDoc& doc : optionDocs()) {
+        std::string line = "  " + std::string(doc.name);
+        if (!doc.argument.empty()) {
+            line += " " + std::string(doc.argument);
+        }
+        std::string_view meaning = doc.meaning;
+        for (;;) {
+            const std::size_t end = meaning.find('\n');
+            line.resize(std::max(line.size() + 1, meaning_column), ' ');
+            text += line + std::string(meaning.substr(0, end)) + "\n";
+            if (end == std::string_view::npos) {
+                break;
+            }
+            meaning.remove_prefix(end + 1);
+            line.clear();
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
     RunOptions options;
+    const std::vector<OptionDoc> docs = optionDocs();
     const auto bad = [](std::string message) { return CommandLineError{std::move(message)}; };
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view option = args[i];
-        if (option == "--help" || option == "-h") {
-            return ShowHelp{};
+        std::string_view option = args[i] == "-h" ? std::string_view("--help") : args[i];
+        std::optional<std::string_view> attached; // the value after '=' in --name=value
+        if (option.starts_with("--")) {
+            if (const std::size_t equals = option.find('='); equals != std::string_view::npos) {
+                attached = option.substr(equals + 1);
+                option = option.substr(0, equals);
+            }
         }
-        if (option == "--headless") {
-            options.headless = true;
-            continue;
-        }
-        if (option == "--mute") {
-            options.mute = true;
-            continue;
-        }
-        static const std::vector<std::string_view> with_value{
-            "--type", "--type-at", "--frames", "--seconds", "--screenshot", "--shot-at",
-            "--wav",  "--fps",     "--clock",  "--machine", "--speaker",    "--volume"};
-        if (std::find(with_value.begin(), with_value.end(), option) == with_value.end()) {
+        const auto doc = std::find_if(docs.begin(), docs.end(),
+                                      [&](const OptionDoc& known) { return known.name == option; });
+        if (doc == docs.end()) {
             return bad("unknown option '" + std::string(option) + "' (try --help)");
         }
-        if (i + 1 >= args.size()) {
+        if (doc->argument.empty()) {
+            if (attached) {
+                return bad("option " + std::string(option) + " takes no value");
+            }
+            if (option == "--help") {
+                return ShowHelp{};
+            }
+            if (option == "--version") {
+                return ShowVersion{};
+            }
+            (option == "--headless" ? options.headless : options.mute) = true;
+            continue;
+        }
+        if (!attached && i + 1 >= args.size()) {
             return bad("option " + std::string(option) + " needs a value");
         }
-        const std::string_view value = args[++i];
+        const std::string_view value = attached ? *attached : args[++i];
         const auto bad_value = [&](std::string_view what) {
             return bad("bad " + std::string(what) + " '" + std::string(value) + "' for " +
                        std::string(option));
@@ -231,36 +315,58 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
     return options;
 }
 
-std::string usageText(std::string_view program_name) {
-    std::string name(program_name);
+std::string usageText(std::string_view program_name, BreakHandling break_handling) {
+    const std::string name(program_name);
+    const std::string ctrl_break = break_handling == BreakHandling::immediate
+                                       ? "stop at once with \"*Break*\""
+                                       : "quit at the next key";
     return "Usage: " + name +
            " [options]\n"
            "Two sine waves travel across the screen; their sum is drawn as dots, a line or\n"
-           "coloured beams. Keys: arrows change the wavelengths, + and - the beam width,\n"
-           "0 to 3 the drawing, ENTER resets, SPACE quits.\n"
+           "coloured beams. Change the wavelengths and the beam width and watch the pattern.\n"
            "\n"
-           "Options:\n"
-           "  --headless            run without a window or sound device, on virtual time\n"
-           "  --type KEYS           keys typed ahead before the program starts\n"
-           "  --type-at N:KEYS      keys typed just before frame N of the waves (from 1)\n"
-           "  --frames N            end after frame N has been drawn\n"
-           "  --seconds S           end after S seconds (decimals allowed)\n"
-           "  --screenshot PATH     write the screen as a PNG when the run ends\n"
-           "  --shot-at N:PATH      write the screen as a PNG after frame N (repeatable)\n"
-           "  --wav PATH            record the speaker as a 48 kHz 16-bit mono WAV file\n"
-           "  --fps N               frames per second (default 60; 0 runs unpaced)\n"
-           "  --clock HH:MM:SS      time of day at which a --headless run starts (12:00:00)\n"
-           "  --speaker raw|filtered  the plain square wave, or a small speaker's sound\n"
-           "  --volume 0..100       loudness of the speaker (default 100)\n"
-           "  --mute                no sound\n"
-           "  --machine SPEC        describe an older PC for the start-up checks, e.g.\n"
-           "                        dos=2.0,memory=90000,cpu=286,fpu=no,graphics=no\n"
-           "  --help                show this text\n"
+           "Options (a value follows as the next argument or after '=': --frames=3):\n" +
+           optionsText() +
            "\n"
            "KEYS are key names separated by blanks: a printable character stands for\n"
            "itself (3 + a); space enter esc tab backspace up down left right home end\n"
            "pgup pgdn ins del f1..f12; the prefixes alt+ ctrl+ shift+; and ctrl+break.\n"
-           "In --headless a run with nothing to end it stops after 600 s of virtual time.\n";
+           "In --headless a run with nothing to end it stops after 600 s of virtual time.\n"
+           "\n"
+           "Keys of the program:\n"
+           "  any key                 at the title screen: start the waves\n"
+           "  0 1 2 3                 draw dots, lines, chained beams, zero-based beams\n"
+           "                          (any key that is not a command draws dots)\n"
+           "  Up / Down               wave 1 10 % longer / shorter\n"
+           "  Right / Left            wave 2 10 % longer / shorter\n"
+           "  + / -                   beams 10 % wider / narrower (5 to 55 columns)\n"
+           "  ENTER                   back to the start values\n"
+           "  SPACE                   quit\n"
+           "  Ctrl+Break              " +
+           ctrl_break +
+           "\n"
+           "\n"
+           "Keys the window keeps for itself:\n"
+           "  Alt+Enter               fullscreen on and off\n"
+           "  Pause                   hold the picture until the next key, which is dropped\n"
+           "  PrintScreen             save the screen as a PNG in the current folder,\n"
+           "                          named " +
+           name +
+           "-YYYYMMDD-HHMMSS.png\n"
+           "In the terminal that started the window, Ctrl+C acts as Ctrl+Break and a second\n"
+           "Ctrl+C ends the program at once; in the window Ctrl+C is an ordinary key.\n"
+           "\n"
+           "Exit status:\n"
+           "  0  the program ended: SPACE, Ctrl+Break, the window closed, a run limit\n"
+           "     reached, or the start-up checks or the graphics mode refused the machine\n"
+           "     (also when there is no display: try --headless)\n"
+           "  1  an output could not be written, this build has no window, or an internal\n"
+           "     failure\n"
+           "  2  a bad command line\n";
+}
+
+std::string versionText(std::string_view program_name) {
+    return std::string(program_name) + " " + TIDEPOOL_VERSION + "\n";
 }
 
 } // namespace tidepool

@@ -116,7 +116,11 @@ int programMain(Variant variant, int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     const CommandLine command_line = parseCommandLine(args);
     if (std::holds_alternative<ShowHelp>(command_line)) {
-        std::cout << usageText(name);
+        std::cout << usageText(name, rules.break_handling);
+        return 0;
+    }
+    if (std::holds_alternative<ShowVersion>(command_line)) {
+        std::cout << versionText(name);
         return 0;
     }
     if (const auto* error = std::get_if<CommandLineError>(&command_line)) {

@@ -36,6 +36,7 @@ struct RunOptions {
     bool speaker_raw = false; ///< --speaker raw: the plain square, no speaker model
     int volume = 100;         ///< --volume 0..100, of the default loudness
     bool mute = false;        ///< --mute
+    bool operator==(const RunOptions&) const = default;
 };
 
 } // namespace tidepool

@@ -1,23 +1,92 @@
-// The command line of both programs: help, bad options, key names.
+// The command line of both programs: help, version, both forms of a value, bad options,
+// key names.
 
+#include "app/command_line.h"
 #include "app/key_names.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace tidepool::testing {
 namespace {
 
 using namespace std::string_literals;
 
-TEST(CommandLine, HelpListsTheOptions) {
+/// Every option that takes a value, with a value that differs from its default.
+const std::vector<std::pair<std::string, std::string>> options_with_values{
+    {"--type", "x 3"},           {"--type-at", "5:+ -"},
+    {"--frames", "7"},           {"--seconds", "1.5"},
+    {"--screenshot", "a=b.png"}, {"--shot-at", "3:c.png"},
+    {"--wav", "d.wav"},          {"--fps", "30"},
+    {"--clock", "08:30:00"},     {"--speaker", "raw"},
+    {"--volume", "40"},          {"--machine", "dos=2.0,fpu=no"},
+};
+const std::vector<std::string> flags{"--headless", "--mute", "--version", "--help"};
+
+TEST(CommandLine, HelpListsEveryOptionTheKeysAndTheExitStatuses) {
     for (const char* binary : {TIDEPOOL_BIN, TIDEPOOL2_BIN}) {
         const ProcessResult result = runBinary(binary, {"--help"});
         EXPECT_EQ(result.status, 0);
-        for (const char* option : {"--headless", "--type-at", "--shot-at", "--fps", "--clock"}) {
-            EXPECT_NE(result.out.find(option), std::string::npos) << option;
+        EXPECT_EQ(result.err, "");
+        std::vector<std::string> wanted{"--clock HH:MM:SS", "default 12:00:00", "default 60",
+                                        "default filtered", "default 100",
+                                        // the program's keys and the window's own
+                                        "Up / Down", "+ / -", "ENTER", "SPACE", "Ctrl+Break",
+                                        "Alt+Enter", "Pause", "PrintScreen", "Ctrl+C",
+                                        // the exit statuses
+                                        "  0  ", "  1  ", "  2  "};
+        for (const auto& [option, value] : options_with_values) {
+            wanted.push_back(option);
+        }
+        wanted.insert(wanted.end(), flags.begin(), flags.end());
+        for (const std::string& text : wanted) {
+            EXPECT_NE(result.out.find(text), std::string::npos) << binary << ": " << text;
+        }
+        std::istringstream lines(result.out);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(line.size(), 80U) << line;
         }
     }
+    // Each program says what Ctrl+Break does in it.
+    EXPECT_NE(runBinary(TIDEPOOL_BIN, {"-h"}).out.find("\"*Break*\""), std::string::npos);
+    EXPECT_NE(runBinary(TIDEPOOL2_BIN, {"-h"}).out.find("at the next key"), std::string::npos);
+}
+
+TEST(CommandLine, VersionGivesTheNameAndTheProjectsVersion) {
+    for (const auto& [binary, name] :
+         {std::pair{TIDEPOOL_BIN, "tidepool"}, std::pair{TIDEPOOL2_BIN, "tidepool2"}}) {
+        const ProcessResult result = runBinary(binary, {"--version"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, name + " "s + TIDEPOOL_VERSION + "\n");
+        EXPECT_EQ(result.err, "");
+    }
+    EXPECT_NE(std::string(TIDEPOOL_VERSION).find('.'), std::string::npos);
+}
+
+TEST(CommandLine, AValueAfterEqualsMeansTheSameAsTheNextArgument) {
+    for (const auto& [option, value] : options_with_values) {
+        const CommandLine apart = parseCommandLine({option, value});
+        const std::string joined = option + "=" + value;
+        const CommandLine together = parseCommandLine({joined});
+        ASSERT_TRUE(std::holds_alternative<RunOptions>(apart)) << option;
+        ASSERT_TRUE(std::holds_alternative<RunOptions>(together)) << joined;
+        EXPECT_EQ(std::get<RunOptions>(together), std::get<RunOptions>(apart)) << joined;
+        EXPECT_NE(std::get<RunOptions>(together), RunOptions{}) << joined << " was not read";
+    }
+    // A whole run: the same picture from either form.
+    const std::string apart = tempPath("apart.png");
+    const std::string together = tempPath("together.png");
+    EXPECT_EQ(runBinary(TIDEPOOL_BIN,
+                        {"--headless", "--type", "x 2", "--frames", "4", "--screenshot", apart})
+                  .status,
+              0);
+    EXPECT_EQ(runBinary(TIDEPOOL_BIN,
+                        {"--headless", "--type=x 2", "--frames=4", "--screenshot=" + together})
+                  .status,
+              0);
+    EXPECT_EQ(readPng(together).pixels, readPng(apart).pixels);
 }
 
 TEST(CommandLine, BadInputGetsOneLineNamingItAndStatus2) {
@@ -34,6 +103,13 @@ TEST(CommandLine, BadInputGetsOneLineNamingItAndStatus2) {
         {{"--type-at", "3:ctrl+"}, "ctrl+"},
         {{"--shot-at", "5"}, "5"},
         {{"--machine", "cpu=z80"}, "cpu=z80"},
+        {{"--frames=ten"}, "ten"},
+        {{"--frames="}, "--frames"},
+        {{"--bogus=3"}, "--bogus"},
+        {{"--headless=yes"}, "--headless"},
+        {{"--mute="}, "--mute"},
+        {{"--version=2"}, "--version"},
+        {{"--help=all"}, "--help"},
     };
     for (const auto& [args, named] : cases) {
         std::vector<std::string> full{"--headless", "--seconds", "1"};

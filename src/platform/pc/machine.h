@@ -16,6 +16,7 @@ struct MachineDescription {
     bool coprocessor = true;
     /// Whether the 640 x 480, 16-colour mode can be had.
     bool graphics_mode = true;
+    bool operator==(const MachineDescription&) const = default;
 };
 
 } // namespace tidepool
