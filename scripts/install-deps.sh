@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing tidepool needs, from Debian's packages.
-# Does nothing when everything is already there.
+# Does nothing when everything is already there. "scripts/install-deps.sh package" adds
+# what building and checking the Debian package needs.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,12 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth xdotool x11-apps imagemagick
 )
+for group in "$@"; do
+    case $group in
+    package) packages+=(dpkg-dev file lintian appstream desktop-file-utils) ;;
+    *) echo "install-deps.sh: unknown group '$group' (known: package)" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
