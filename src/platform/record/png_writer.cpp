@@ -4,10 +4,10 @@
 
 #include <png.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -27,9 +27,11 @@ struct FileCloser {
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-} // namespace
-
-void writeScreenPng(const std::string& path, const Screen& screen) {
+/// Writes an 8-bit PNG of that colour type, with the palette if one is given; `row(y)` gives
+/// the bytes of row y.
+void writePng(const std::string& path, int width_px, int height_px, int colour_type,
+              const std::vector<png_color>& palette,
+              const std::function<const std::uint8_t*(int)>& row) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
     if (!file) {
         throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
@@ -46,23 +48,45 @@ void writeScreenPng(const std::string& path, const Screen& screen) {
         throw std::runtime_error("cannot write " + path + ": " + error);
     }
     png_init_io(png, file.get());
-    png_set_IHDR(png, info, Screen::width_px, Screen::height_px, 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    std::array<png_color, 16> palette{};
-    for (std::size_t i = 0; i < palette.size(); ++i) {
-        palette[i] = {defaultPalette[i].r, defaultPalette[i].g, defaultPalette[i].b};
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width_px), static_cast<png_uint_32>(height_px),
+                 8, colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!palette.empty()) {
+        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     }
-    png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     png_write_info(png, info);
-    const auto& pixels = screen.pixels();
-    for (int y = 0; y < Screen::height_px; ++y) {
-        png_write_row(png, pixels.data() + static_cast<std::size_t>(y) * Screen::width_px);
+    for (int y = 0; y < height_px; ++y) {
+        png_write_row(png, row(y));
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     if (std::fflush(file.get()) != 0) {
         throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
     }
+}
+
+} // namespace
+
+void writeScreenPng(const std::string& path, const Screen& screen) {
+    std::vector<png_color> palette;
+    for (const Rgb& colour : defaultPalette) {
+        palette.push_back({colour.r, colour.g, colour.b});
+    }
+    const auto& pixels = screen.pixels();
+    writePng(path, Screen::width_px, Screen::height_px, PNG_COLOR_TYPE_PALETTE, palette,
+             [&](int y) { return pixels.data() + static_cast<std::size_t>(y) * Screen::width_px; });
+}
+
+void writeRgbaPng(const std::string& path, int width_px, int height_px,
+                  const std::vector<std::uint8_t>& rgba) {
+    if (width_px < 1 || height_px < 1 ||
+        rgba.size() !=
+            static_cast<std::size_t>(width_px) * static_cast<std::size_t>(height_px) * 4) {
+        throw std::runtime_error("cannot write " + path + ": the picture's size is wrong");
+    }
+    writePng(path, width_px, height_px, PNG_COLOR_TYPE_RGB_ALPHA, {}, [&](int y) {
+        return rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_px) * 4;
+    });
 }
 
 } // namespace tidepool
