@@ -2,6 +2,7 @@
 // in real time: each waits only as long as the effect it looks for needs, within bounds.
 
 #include "desktop/desktop_process.h"
+#include "platform/sdl/window_icon.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -282,6 +284,35 @@ TEST(DesktopWindow, ClosingTheWindowEndsTheRunWithStatus0) {
         shell(std::string(ASK_TO_CLOSE_BIN) + " " + id);
         EXPECT_EQ(run.waitFor(10s), 0) << name << ": " << run.err();
     }
+}
+
+TEST(DesktopWindow, TheWindowCarriesTheProgramsIcon) {
+    BackgroundProcess run(TIDEPOOL_BIN, {"--mute", "--seconds", "30"});
+    const std::string id = windowOf("tidepool");
+    ASSERT_FALSE(id.empty()) << run.err();
+    // The icon comes just after the window: look again for a short while until it is there.
+    std::string icon;
+    for (int look = 0; look < 50 && icon.empty(); ++look, sleepFor(100ms)) {
+        icon = shell(std::string(ICON_OF_BIN) + " " + id);
+    }
+    std::istringstream words(icon);
+    int width = 0;
+    int height = 0;
+    words >> width >> height >> std::hex;
+    ASSERT_EQ(width, sdl::window_icon_px) << icon.substr(0, 80);
+    ASSERT_EQ(height, sdl::window_icon_px);
+    int differing = 0;
+    for (std::size_t i = 0; i < sdl::window_icon_rgba.size(); i += 4) {
+        const std::uint8_t* rgba = &sdl::window_icon_rgba[i];
+        const auto byte = [&](std::size_t at) { return static_cast<unsigned long>(rgba[at]); };
+        const unsigned long wanted = byte(3) << 24 | byte(0) << 16 | byte(1) << 8 | byte(2);
+        unsigned long shown = 0;
+        words >> shown;
+        differing += shown != wanted;
+    }
+    EXPECT_EQ(differing, 0) << "pixels of the window's icon differ from the program's icon";
+    shell(std::string(ASK_TO_CLOSE_BIN) + " " + id);
+    EXPECT_EQ(run.waitFor(10s), 0) << run.err();
 }
 
 } // namespace

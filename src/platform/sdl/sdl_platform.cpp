@@ -5,6 +5,7 @@
 #include "platform/pc/timebase.h"
 #include "platform/posix/quiet_stderr.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/window_icon.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +22,19 @@ using timebase::ns_per_ms;
 using timebase::wholeMsUp;
 /// The longest a wait sleeps before it looks at the signals again.
 constexpr std::int64_t longest_sleep_ns = 50 * ns_per_ms;
+/// Gives the window its icon, the same picture as the installed icons. A window manager
+/// that takes no icon leaves the window as it was.
+void setWindowIcon(SDL_Window* window) {
+    // SDL only reads the pixels, and copies them before this returns.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(window_icon_rgba.data()), window_icon_px, window_icon_px, 32,
+        window_icon_px * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon != nullptr) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
 /// After the speaker's last change the tone player may still change it this soon again;
 /// until then waits wake at every tone tick so that each change reaches the sound in time.
 constexpr std::int64_t busy_ticks_after_change = 64;
@@ -140,6 +154,7 @@ bool SdlPlatform::openDisplay() {
         return fail(SDL_GetError());
     }
     SDL_SetWindowMinimumSize(window_.get(), Screen::width_px / 2, Screen::height_px / 2);
+    setWindowIcon(window_.get());
     layout();
     if (surface_ == nullptr) {
         return fail(SDL_GetError());
@@ -423,8 +438,8 @@ void SdlPlatform::pauseUntilKey() {
         showPicture();
         const std::int64_t t = now();
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event,
-                                 std::max(1, wholeMsUp(wakeBy(t, t + longest_sleep_ns) - t))) == 0) {
+        if (SDL_WaitEventTimeout(
+                &event, std::max(1, wholeMsUp(wakeBy(t, t + longest_sleep_ns) - t))) == 0) {
             continue;
         }
         if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&

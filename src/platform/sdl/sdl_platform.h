@@ -3,11 +3,11 @@
 // The desktop back-end, on SDL2.
 //
 // What it does:
-//  - A window titled with the program's name shows the screen with the default palette,
-//    scaled by the largest whole factor that fits (nearest neighbour, square pixels,
-//    letterboxed in black), resizable; Alt+Enter toggles fullscreen on the desktop's
-//    resolution. Only the pixels of the changed rows that differ from the window's picture
-//    are converted and sent.
+//  - A window titled with the program's name and showing its icon shows the screen with
+//    the default palette, scaled by the largest whole factor that fits (nearest neighbour,
+//    square pixels, letterboxed in black), resizable; Alt+Enter toggles fullscreen on the
+//    desktop's resolution. Only the pixels of the changed rows that differ from the
+//    window's picture are converted and sent.
 //  - Time is the steady clock since the start; the time of day is the local time read
 //    once at the start and carried on by that clock. Waits sleep on the window's events
 //    until their deadline; nothing polls in a loop.
