@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    libpng-dev unifont libsdl2-dev libx11-dev
+    libpng-dev libgif-dev unifont libsdl2-dev libx11-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth xdotool x11-apps imagemagick
 )

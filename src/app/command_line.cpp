@@ -157,6 +157,7 @@ std::vector<OptionDoc> optionDocs() {
         {"--screenshot", "PATH", "write the screen as a PNG when the run ends"},
         {"--shot-at", "N:PATH", "write the screen as a PNG after frame N (repeatable)"},
         {"--wav", "PATH", "record the speaker as a 48 kHz 16-bit mono WAV file"},
+        {"--gif", "PATH", "record the pictures shown, title screen included,\nas an animated GIF"},
         {"--fps", "N",
          "frames per second, 0 runs unpaced (default " + std::to_string(defaults.fps) + ")"},
         {"--clock", "HH:MM:SS",
@@ -272,11 +273,13 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
                 return bad_value("number of seconds");
             }
             options.seconds_ns = *ns;
-        } else if (option == "--screenshot" || option == "--wav") {
+        } else if (option == "--screenshot" || option == "--wav" || option == "--gif") {
             if (value.empty()) {
                 return bad_value("path");
             }
-            (option == "--wav" ? options.wav : options.screenshot) = std::string(value);
+            (option == "--wav"   ? options.wav
+             : option == "--gif" ? options.gif
+                                 : options.screenshot) = std::string(value);
         } else if (option == "--shot-at") {
             const auto at = atFrame(value);
             if (!at || at->second.empty()) {

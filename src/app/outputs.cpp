@@ -1,5 +1,6 @@
 #include "app/outputs.h"
 
+#include "platform/record/gif_recording.h"
 #include "platform/record/screenshots.h"
 #include "platform/record/wav_recording.h"
 
@@ -17,6 +18,9 @@ void addOutputs(PlatformBase& platform, const RunOptions& options, std::string_v
     }
     if (options.wav) {
         platform.addRecorder(std::make_unique<WavRecording>(*options.wav));
+    }
+    if (options.gif) {
+        platform.addRecorder(std::make_unique<GifRecording>(*options.gif));
     }
     platform.addRecorder(std::make_unique<ScreenshotsOnRequest>(std::string(program_name)));
 }

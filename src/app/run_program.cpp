@@ -139,13 +139,13 @@ int programMain(Variant variant, int argc, char** argv) {
             return 1;
         }
     }
-    addOutputs(*platform, options, name);
     const Environment environment = [](std::string_view variable) -> std::optional<std::string> {
         const char* value = std::getenv(std::string(variable).c_str());
         return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
     };
     int status = 0;
     try {
+        addOutputs(*platform, options, name);
         status = runProgram(rules, *platform, environment);
     } catch (const std::exception& failure) {
         std::cerr << name << ": " << failure.what() << '\n';

@@ -29,6 +29,7 @@ struct RunOptions {
     std::optional<std::string> screenshot;                             ///< --screenshot
     std::multimap<std::int64_t, std::string> shots_at;                 ///< --shot-at
     std::optional<std::string> wav;                                    ///< --wav
+    std::optional<std::string> gif;                                    ///< --gif
     int fps = 60;                                                      ///< --fps, 0 unpaced
     std::int64_t clock_start_ns = 12 * 3600 * timebase::ns_per_second; ///< --clock
     MachineDescription machine;                                        ///< --machine

@@ -1,0 +1,253 @@
+#include "platform/record/gif_recording.h"
+
+#include "platform/pc/palette.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace tidepool {
+
+namespace {
+
+constexpr std::int64_t ns_per_centisecond = 10'000'000;
+/// The longest delay one frame can carry.
+constexpr std::int64_t longest_delay_cs = 65'535;
+constexpr int palette_bits = 4;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+struct MapFreer {
+    void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
+};
+
+} // namespace
+
+/// The GIF file being written: giflib's encoder on a file of our own. Every byte of the
+/// file goes through `putBytes`, and the file is opened and closed in one place each.
+class GifOutput {
+public:
+    explicit GifOutput(const std::string& path) : path_(path) {
+        file_.reset(std::fopen(path.c_str(), "wb"));
+        if (!file_) {
+            fail(std::strerror(errno));
+        }
+        int error = 0;
+        gif_ = EGifOpen(this, &GifOutput::putBytes, &error);
+        if (gif_ == nullptr) {
+            fail(GifErrorString(error));
+        }
+    }
+    /// Closes the file quietly when close() was not called.
+    ~GifOutput() {
+        if (gif_ != nullptr) {
+            int error = 0;
+            EGifCloseFile(gif_, &error);
+        }
+    }
+    GifOutput(const GifOutput&) = delete;
+    GifOutput& operator=(const GifOutput&) = delete;
+
+    GifFileType* gif() { return gif_; }
+
+    /// Throws unless giflib's call succeeded.
+    void check(int result) {
+        if (result != GIF_OK) {
+            fail(write_error_ != 0 ? std::strerror(write_error_) : GifErrorString(gif_->Error));
+        }
+    }
+
+    /// Writes the trailer and closes the file.
+    void close() {
+        if (gif_ == nullptr) {
+            return;
+        }
+        int error = 0;
+        const bool closed = EGifCloseFile(gif_, &error) == GIF_OK;
+        gif_ = nullptr;
+        const bool flushed = std::fclose(file_.release()) == 0;
+        if (!closed || !flushed || write_error_ != 0) {
+            fail(write_error_ != 0 ? std::strerror(write_error_) : GifErrorString(error));
+        }
+    }
+
+private:
+    static int putBytes(GifFileType* gif, const GifByteType* bytes, int count) {
+        auto* self = static_cast<GifOutput*>(gif->UserData);
+        const std::size_t written =
+            std::fwrite(bytes, 1, static_cast<std::size_t>(count), self->file_.get());
+        if (written != static_cast<std::size_t>(count) && self->write_error_ == 0) {
+            self->write_error_ = errno != 0 ? errno : EIO;
+        }
+        return static_cast<int>(written);
+    }
+
+    [[noreturn]] void fail(const char* why) const {
+        throw std::runtime_error("cannot write " + path_ + ": " + why);
+    }
+
+    std::string path_;
+    std::unique_ptr<std::FILE, FileCloser> file_;
+    GifFileType* gif_ = nullptr; // closed by close()
+    int write_error_ = 0;
+};
+
+void GifRecording::Area::add(int x1, int x2, int y) {
+    left = std::min(left, x1);
+    right = std::max(right, x2);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+}
+
+GifRecording::GifRecording(std::string path, std::int64_t start_ns)
+    : path_(std::move(path)), start_ns_(start_ns), output_(std::make_unique<GifOutput>(path_)) {
+    GifFileType* gif = output_->gif();
+    std::array<GifColorType, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        colours[i] = {defaultPalette[i].r, defaultPalette[i].g, defaultPalette[i].b};
+    }
+    const std::unique_ptr<ColorMapObject, MapFreer> map(
+        GifMakeMapObject(static_cast<int>(colours.size()), colours.data()));
+    if (!map) {
+        throw std::runtime_error("cannot write " + path_ + ": out of memory");
+    }
+    EGifSetGifVersion(gif, true);
+    output_->check(
+        EGifPutScreenDesc(gif, Screen::width_px, Screen::height_px, palette_bits, 0, map.get()));
+    // Played in a loop, as viewers expect of an animation.
+    static constexpr char application[] = "NETSCAPE2.0";
+    static constexpr GifByteType repeat_forever[] = {1, 0, 0};
+    output_->check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE));
+    output_->check(EGifPutExtensionBlock(gif, 11, application));
+    output_->check(EGifPutExtensionBlock(gif, sizeof repeat_forever, repeat_forever));
+    output_->check(EGifPutExtensionTrailer(gif));
+}
+
+GifRecording::~GifRecording() = default;
+
+std::int64_t GifRecording::centisecondsAt(std::int64_t moment_ns) const {
+    const std::int64_t since = std::max<std::int64_t>(moment_ns - start_ns_, 0);
+    return (since + ns_per_centisecond / 2) / ns_per_centisecond;
+}
+
+GifRecording::Area GifRecording::differences(const Screen& screen,
+                                             const ChangedRows& changes) const {
+    Area area;
+    const auto& pixels = screen.pixels();
+    for (int y = 0; y < Screen::height_px && changes.any; ++y) {
+        if (!changes.rowChanged(y)) {
+            continue;
+        }
+        const auto* now = pixels.data() + static_cast<std::size_t>(y) * Screen::width_px;
+        const auto* before = shown_.data() + static_cast<std::size_t>(y) * Screen::width_px;
+        int first = changes.first[static_cast<std::size_t>(y)];
+        int last = changes.last[static_cast<std::size_t>(y)];
+        while (first <= last && now[first] == before[first]) {
+            ++first;
+        }
+        while (last > first && now[last] == before[last]) {
+            --last;
+        }
+        if (first <= last) {
+            area.add(first, last, y);
+        }
+    }
+    return area;
+}
+
+void GifRecording::take(const Screen& screen, const Area& area) {
+    // Outside the changed rows the screen and `shown_` agree, so the whole area is copied.
+    for (int y = area.top; y <= area.bottom; ++y) {
+        const std::size_t from =
+            static_cast<std::size_t>(y) * Screen::width_px + static_cast<std::size_t>(area.left);
+        std::copy_n(screen.pixels().begin() + static_cast<std::ptrdiff_t>(from),
+                    area.right - area.left + 1, shown_.begin() + static_cast<std::ptrdiff_t>(from));
+    }
+}
+
+void GifRecording::pictureShown(const Screen& screen, const ChangedRows& changes,
+                                std::int64_t moment_ns) {
+    if (!output_) {
+        return;
+    }
+    if (!begun_) {
+        begin(screen);
+        return;
+    }
+    const Area changed = differences(screen, changes);
+    if (changed.empty()) {
+        return; // the same picture: the waiting frame lasts on
+    }
+    const std::int64_t moment_cs = centisecondsAt(moment_ns);
+    if (moment_cs - pending_cs_ >= shortest_delay_cs) {
+        putFrame(*output_, pending_, moment_cs - pending_cs_);
+        pending_ = changed;
+        pending_cs_ = moment_cs;
+    } else {
+        // Too soon to show on its own: the waiting frame shows this picture instead, from
+        // the moment it began.
+        pending_.add(changed.left, changed.right, changed.top);
+        pending_.add(changed.left, changed.right, changed.bottom);
+    }
+    take(screen, changed);
+}
+
+void GifRecording::begin(const Screen& screen) {
+    begun_ = true;
+    shown_ = screen.pixels();
+    pending_ = Area{};
+    pending_.add(0, Screen::width_px - 1, 0);
+    pending_.add(0, Screen::width_px - 1, Screen::height_px - 1);
+    pending_cs_ = 0;
+}
+
+void GifRecording::putFrame(GifOutput& output, const Area& area, std::int64_t delay_cs) {
+    GifFileType* gif = output.gif();
+    Area part = area;
+    // A picture held longer than one frame can say goes on in frames of one pixel that
+    // change nothing.
+    do {
+        GraphicsControlBlock control{};
+        control.DisposalMode = DISPOSE_DO_NOT;
+        control.UserInputFlag = false;
+        control.DelayTime = static_cast<int>(std::min(delay_cs, longest_delay_cs));
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        GifByteType extension[4];
+        const std::size_t length = EGifGCBToExtension(&control, extension);
+        output.check(
+            EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension));
+        const int width = part.right - part.left + 1;
+        output.check(EGifPutImageDesc(gif, part.left, part.top, width, part.bottom - part.top + 1,
+                                      false, nullptr));
+        for (int y = part.top; y <= part.bottom; ++y) {
+            GifPixelType* line = shown_.data() + static_cast<std::size_t>(y) * Screen::width_px +
+                                 static_cast<std::size_t>(part.left);
+            output.check(EGifPutLine(gif, line, width));
+        }
+        delay_cs -= control.DelayTime;
+        part = Area{};
+        part.add(0, 0, 0);
+    } while (delay_cs > 0);
+}
+
+void GifRecording::finish(const Screen& screen, std::int64_t, std::int64_t end_ns) {
+    if (!output_) {
+        return;
+    }
+    // Closed from here on, whether or not the rest can be written.
+    const std::unique_ptr<GifOutput> output = std::move(output_);
+    if (!begun_) {
+        begin(screen);
+    }
+    putFrame(*output, pending_, centisecondsAt(end_ns) - pending_cs_);
+    output->close();
+}
+
+} // namespace tidepool

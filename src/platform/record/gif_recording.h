@@ -1,0 +1,74 @@
+#pragma once
+
+// The pictures shown during a run as an animated GIF, written frame by frame as they come
+// so that a recording of any length holds only two pictures in memory.
+
+#include "platform/record/recorder.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tidepool {
+
+class GifOutput;
+
+/// A recording of the pictures shown from `start_ns` of run time on (--gif, or the key
+/// that starts a recording in the window). Every picture becomes one frame that stores only
+/// the rectangle of pixels that differ from the picture before it, in the 16-colour
+/// palette; the first frame is the whole screen. Each frame lasts until the next picture,
+/// in hundredths of a second rounded on the run's own clock, so the delays add up to the
+/// recording's length to 1/100 s. A picture that would last less than the shortest delay
+/// viewers honour is shown with the one after it. The GIF loops.
+class GifRecording final : public Recorder {
+public:
+    /// Opens the file at `path`; throws std::runtime_error when it cannot be written.
+    explicit GifRecording(std::string path, std::int64_t start_ns = 0);
+    ~GifRecording() override;
+
+    void pictureShown(const Screen& screen, const ChangedRows& changes,
+                      std::int64_t moment_ns) override;
+    /// Ends the last frame at `end_ns` and closes the file. Throws std::runtime_error when
+    /// the file cannot be written; the recording is closed either way.
+    void finish(const Screen& screen, std::int64_t end_tick, std::int64_t end_ns) override;
+
+    const std::string& path() const { return path_; }
+
+    /// The shortest delay, in 1/100 s, that every viewer shows as it stands: browsers show
+    /// a frame of 0 or 1 for a tenth of a second.
+    static constexpr std::int64_t shortest_delay_cs = 2;
+
+private:
+    /// Columns left..right and rows top..bottom, both included; empty when left > right.
+    struct Area {
+        int left = Screen::width_px;
+        int top = Screen::height_px;
+        int right = -1;
+        int bottom = -1;
+        bool empty() const { return left > right; }
+        void add(int x1, int x2, int y);
+    };
+
+    /// The area of the changed rows whose pixels really differ from `shown_`.
+    Area differences(const Screen& screen, const ChangedRows& changes) const;
+    /// Copies the screen's pixels over `area` into `shown_`.
+    void take(const Screen& screen, const Area& area);
+    /// The first frame: the whole screen, from the recording's start.
+    void begin(const Screen& screen);
+    /// Writes the picture in `shown_` over `area`, shown for `delay_cs`.
+    void putFrame(GifOutput& output, const Area& area, std::int64_t delay_cs);
+    std::int64_t centisecondsAt(std::int64_t moment_ns) const;
+
+    std::string path_;
+    std::int64_t start_ns_;
+    std::unique_ptr<GifOutput> output_;
+    /// The picture as the GIF shows it after the frame that waits to be written.
+    std::array<std::uint8_t, Screen::width_px * Screen::height_px> shown_{};
+    bool begun_ = false;
+    /// The frame that waits for its delay: what it covers and when it begins.
+    Area pending_;
+    std::int64_t pending_cs_ = 0;
+};
+
+} // namespace tidepool
