@@ -4,9 +4,11 @@
 #include "app/run_program.h"
 #include "support/process.h"
 
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -146,6 +148,74 @@ IndexedImage readPng(const std::string& path) {
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return image;
+}
+
+std::vector<std::uint8_t> GifAnimation::pictureAfter(std::size_t last) const {
+    std::vector<std::uint8_t> picture(static_cast<std::size_t>(width * height), 0);
+    for (std::size_t i = 0; i <= last && i < frames.size(); ++i) {
+        const Frame& frame = frames[i];
+        for (int y = 0; y < frame.height; ++y) {
+            std::copy_n(frame.pixels.begin() + y * frame.width, frame.width,
+                        picture.begin() + (frame.top + y) * width + frame.left);
+        }
+    }
+    return picture;
+}
+
+int GifAnimation::totalDelayCs() const {
+    int total = 0;
+    for (const Frame& frame : frames) {
+        total += frame.delay_cs;
+    }
+    return total;
+}
+
+GifAnimation readGif(const std::string& path) {
+    GifAnimation animation;
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (gif == nullptr) {
+        ADD_FAILURE() << "no GIF at " << path << ": " << GifErrorString(error);
+        return animation;
+    }
+    if (DGifSlurp(gif) != GIF_OK) {
+        ADD_FAILURE() << "incomplete GIF " << path << ": " << GifErrorString(gif->Error);
+        DGifCloseFile(gif, &error);
+        return animation;
+    }
+    animation.width = gif->SWidth;
+    animation.height = gif->SHeight;
+    if (gif->SColorMap != nullptr) {
+        for (int i = 0; i < gif->SColorMap->ColorCount; ++i) {
+            const GifColorType& c = gif->SColorMap->Colors[i];
+            animation.palette.insert(animation.palette.end(), {c.Red, c.Green, c.Blue});
+        }
+    }
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& image = gif->SavedImages[i];
+        GifAnimation::Frame frame;
+        frame.left = image.ImageDesc.Left;
+        frame.top = image.ImageDesc.Top;
+        frame.width = image.ImageDesc.Width;
+        frame.height = image.ImageDesc.Height;
+        frame.pixels.assign(image.RasterBits, image.RasterBits + frame.width * frame.height);
+        GraphicsControlBlock control{};
+        if (DGifSavedExtensionToGCB(gif, i, &control) == GIF_OK) {
+            frame.delay_cs = control.DelayTime;
+            frame.disposal = control.DisposalMode;
+            frame.transparent = control.TransparentColor != NO_TRANSPARENT_COLOR;
+        }
+        for (int e = 0; e < image.ExtensionBlockCount; ++e) {
+            const ExtensionBlock& block = image.ExtensionBlocks[e];
+            if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+                std::string(reinterpret_cast<const char*>(block.Bytes), 11) == "NETSCAPE2.0") {
+                animation.loops = true;
+            }
+        }
+        animation.frames.push_back(std::move(frame));
+    }
+    DGifCloseFile(gif, &error);
+    return animation;
 }
 
 WavFile readWav(const std::string& path) {

@@ -92,6 +92,31 @@ struct IndexedImage {
 };
 IndexedImage readPng(const std::string& path);
 
+/// An animated GIF read back with giflib, whole: the logical screen, the global palette,
+/// whether it loops, and each frame's rectangle, pixels, delay and disposal.
+struct GifAnimation {
+    struct Frame {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        int delay_cs = 0;
+        int disposal = 0;
+        bool transparent = false;
+        std::vector<std::uint8_t> pixels;
+    };
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> palette; ///< r, g, b per entry
+    bool loops = false;
+    std::vector<Frame> frames;
+    /// The picture once frames 0..`last` are drawn over colour 0, as the screen's pixels.
+    std::vector<std::uint8_t> pictureAfter(std::size_t last) const;
+    int totalDelayCs() const;
+};
+/// Fails the test when the file is not a complete, readable GIF.
+GifAnimation readGif(const std::string& path);
+
 /// The samples of a 16-bit mono WAV file, with its format checked.
 struct WavFile {
     int sample_rate = 0;
