@@ -13,6 +13,14 @@ class FramePacer {
 public:
     explicit FramePacer(int fps) : fps_(fps) {}
 
+    /// Frames a second; 0 when unpaced.
+    int rate() const { return fps_; }
+    /// A new rate from the next frame on, counted afresh from the end of that frame.
+    void setRate(int fps) {
+        fps_ = fps;
+        started_ = false;
+    }
+
     /// The moment the next frame may begin, for a frame that ended at `now_ns`; `now_ns`
     /// itself when unpaced.
     std::int64_t nextDeadline(std::int64_t now_ns) {

@@ -161,6 +161,7 @@ void PlatformBase::frameEnd() {
     in_frame_ = false;
     catchUp();
     show();
+    updateReadout();
     for (const auto& recorder : recorders_) {
         recorder->frameShown(frame_, screen_);
     }
@@ -238,6 +239,13 @@ void PlatformBase::showPicture() {
             recorder->screenshotAsked(screen_);
         }
     }
+    if (recording_toggle_asked_) {
+        recording_toggle_asked_ = false;
+        const std::int64_t moment = now();
+        for (const auto& recorder : recorders_) {
+            recorder->recordingToggled(screen_, moment);
+        }
+    }
     screen_.takeChanges(changes_);
     if (changes_.any) {
         const std::int64_t moment = now();
@@ -246,6 +254,35 @@ void PlatformBase::showPicture() {
         }
     }
     present(screen_, changes_);
+}
+
+void PlatformBase::setReadout(ReadoutSource source) {
+    readout_ = std::move(source);
+    readout_shown_.reset();
+}
+
+void PlatformBase::updateReadout() {
+    if (!readout_.values || !readout_.text) {
+        return;
+    }
+    ReadoutValues values = readout_.values();
+    values.fps = pacer_.rate();
+    if (values != readout_shown_) {
+        readout_shown_ = values;
+        showReadout(readout_.text(values));
+    }
+}
+
+void PlatformBase::halvePace() {
+    if (pacer_.rate() > 0) {
+        pacer_.setRate(std::clamp(pacer_.rate() / 2, slowest_fps, fastest_fps));
+    }
+}
+
+void PlatformBase::doublePace() {
+    if (pacer_.rate() > 0 && pacer_.rate() < fastest_fps) {
+        pacer_.setRate(std::min(pacer_.rate() * 2, fastest_fps));
+    }
 }
 
 void PlatformBase::finish() {

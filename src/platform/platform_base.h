@@ -3,6 +3,7 @@
 #include "platform/frame_pacer.h"
 #include "platform/pc/key_buffer.h"
 #include "platform/platform.h"
+#include "platform/readout_values.h"
 #include "platform/record/recorder.h"
 #include "platform/run_options.h"
 
@@ -10,7 +11,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tidepool {
@@ -52,6 +55,21 @@ public:
 
     std::int64_t framesDone() const { return frame_; }
 
+    /// Where the readout outside the picture comes from: `values` reads the program's
+    /// values (the platform fills in its pace), `text` makes the readout of them.
+    struct ReadoutSource {
+        std::function<ReadoutValues()> values;
+        std::function<std::string(const ReadoutValues&)> text;
+    };
+    /// From the end of the next frame on, the readout follows the source: it is made and
+    /// shown whenever the values differ from those shown last, never for a frame that
+    /// changed none of them. An empty source stops it.
+    void setReadout(ReadoutSource source);
+
+    /// The slowest and fastest pace the keys that change it reach, in frames a second.
+    static constexpr int slowest_fps = 1;
+    static constexpr int fastest_fps = 480;
+
 protected:
     /// Time since the run began.
     virtual std::int64_t now() = 0;
@@ -74,12 +92,22 @@ protected:
     virtual void speakerChanged(std::int64_t /*tick*/, std::uint16_t /*divisor*/) {}
     /// Whether a key can still arrive (false once a script has run out and no person types).
     virtual bool keysCanArrive() const = 0;
+    /// Shows the readout outside the picture (a window's title); called only when it
+    /// changed.
+    virtual void showReadout(std::string_view /*text*/) {}
 
     /// A key from the device or a script, taken as a PC keyboard takes it: Ctrl+Break goes
     /// to the break handling, other keys into the buffer. False when the buffer was full.
     bool type(const KeyPress& key);
     /// A person asked for a picture of the screen: the recorders get the next complete one.
     void askForScreenshot() { screenshot_asked_ = true; }
+    /// A person asked to start or stop a recording: the recorders hear of it with the next
+    /// complete picture.
+    void askToToggleRecording() { recording_toggle_asked_ = true; }
+    /// A person asked for half or twice the pace, within slowest_fps..fastest_fps, from the
+    /// next frame on. An unpaced run stays unpaced.
+    void halvePace();
+    void doublePace();
     /// The show rule: outside a frame the screen as it stands is a complete picture; it is
     /// shown on the device and handed to the recorders. Inside a frame nothing is shown.
     /// `show` looks at outside events first; `showPicture` does not.
@@ -103,6 +131,7 @@ private:
     }
     void runDueTicks(std::int64_t until_ns);
     void checkBreak();
+    void updateReadout();
 
     RunOptions options_;
     BreakHandling break_handling_;
@@ -119,6 +148,9 @@ private:
     bool graphics_up_ = false;
     bool in_frame_ = false;
     bool screenshot_asked_ = false;
+    bool recording_toggle_asked_ = false;
+    ReadoutSource readout_;
+    std::optional<ReadoutValues> readout_shown_;
     bool break_pending_ = false;
     bool break_thrown_ = false;
     bool break_noted_ = false;

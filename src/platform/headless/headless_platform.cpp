@@ -13,4 +13,9 @@ void HeadlessPlatform::idleUntil(std::int64_t deadline_ns) {
     }
 }
 
+void HeadlessPlatform::showReadout(std::string_view text) {
+    readout_ = text;
+    ++readouts_shown_;
+}
+
 } // namespace tidepool

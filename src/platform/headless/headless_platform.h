@@ -8,10 +8,14 @@
 //    every run is repeatable to the pixel and the sample and no run ever sleeps.
 //  - Keys come only from the command line's scripts.
 //  - The screen is kept in memory; the recorders write their files when the run ends.
+//  - The readout is kept in memory, with the number of times it was shown.
 // What it does not do: show anything, make any sound, read a real clock.
 // What it depends on: the platform's shared part (PlatformBase) and the standard library.
 
 #include "platform/platform_base.h"
+
+#include <string>
+#include <string_view>
 
 namespace tidepool {
 
@@ -23,15 +27,21 @@ public:
     bool consoleInteractive() const override { return true; }
     /// Virtual time since the run began.
     std::int64_t virtualTime() const { return now_ns_; }
+    /// The readout shown last ("" before the first), and how often one was shown.
+    const std::string& readout() const { return readout_; }
+    int readoutsShown() const { return readouts_shown_; }
 
 protected:
     std::int64_t now() override { return now_ns_; }
     void idleUntil(std::int64_t deadline_ns) override;
     std::int64_t dayStart() const override { return options().clock_start_ns; }
     bool keysCanArrive() const override { return scriptPending(); }
+    void showReadout(std::string_view text) override;
 
 private:
     std::int64_t now_ns_ = 0;
+    std::string readout_;
+    int readouts_shown_ = 0;
 };
 
 } // namespace tidepool

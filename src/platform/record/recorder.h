@@ -3,7 +3,8 @@
 // The one entry point of every output. The platform hands each recorder what the run
 // shows and sounds, and nothing else: the pictures as they are shown, each with the rows
 // that changed and its moment; the end of each frame; the speaker's changes at their ticks;
-// a person's request for a picture of the screen; and the end of the run. A new output
+// a person's requests for a picture of the screen and to start or stop a recording; and
+// the end of the run. A new output
 // format is one more Recorder.
 
 #include "platform/pc/screen.h"
@@ -30,6 +31,9 @@ public:
     virtual void speakerChanged(std::int64_t /*tick*/, std::uint16_t /*divisor*/) {}
     /// A person asked for a picture of the screen as it is shown now.
     virtual void screenshotAsked(const Screen& /*screen*/) {}
+    /// A person asked, at `moment_ns`, to start a recording of the pictures shown from the
+    /// screen as it is shown now, or to stop the one that runs.
+    virtual void recordingToggled(const Screen& /*screen*/, std::int64_t /*moment_ns*/) {}
     /// The run ended at `end_ns`, after tone tick `end_tick`, with the screen as it stands:
     /// the recorder writes what it holds. Throws std::runtime_error when it cannot.
     virtual void finish(const Screen& /*screen*/, std::int64_t /*end_tick*/,
