@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/outputs.h"
+#include "app/readout.h"
 #include "core/program.h"
 #include "core/startup.h"
 #include "platform/backend.h"
@@ -81,13 +82,17 @@ int reportGraphicsModeError(const Rules& rules, Platform& platform) {
 
 } // namespace
 
-int runProgram(const Rules& rules, Platform& platform, const Environment& environment) {
+int runProgram(const Rules& rules, Platform& platform, const Environment& environment,
+               const ProgramStarts& starts) {
     const bool graphics_allowed = readRunTimeSettings(rules, environment);
     if (const auto failure = checkStartup(rules, platform.machine())) {
         std::cout << failure->message << std::flush;
         return failure->exit_status;
     }
     Program program(platform, rules);
+    if (starts) {
+        starts(program);
+    }
     try {
         try {
             if (!graphics_allowed || !program.run()) {
@@ -146,11 +151,13 @@ int programMain(Variant variant, int argc, char** argv) {
     int status = 0;
     try {
         addOutputs(*platform, options, name);
-        status = runProgram(rules, *platform, environment);
+        status = runProgram(rules, *platform, environment,
+                            [&](const Program& program) { followReadout(*platform, program); });
     } catch (const std::exception& failure) {
         std::cerr << name << ": " << failure.what() << '\n';
         status = 1;
     }
+    platform->setReadout({}); // the program is gone
     try {
         platform->finish();
     } catch (const std::exception& failure) {

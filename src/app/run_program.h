@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/program.h"
 #include "core/rules.h"
 #include "platform/platform.h"
 
@@ -13,9 +14,13 @@ namespace tidepool {
 /// Reads an environment variable; nullopt when it is not set.
 using Environment = std::function<std::optional<std::string>(std::string_view)>;
 
+/// Called with the program once it exists, before it starts.
+using ProgramStarts = std::function<void(const Program&)>;
+
 /// Runs one program on a platform, from the start-up checks to its end, with the reports
 /// and prompts of each program; returns the exit status.
-int runProgram(const Rules& rules, Platform& platform, const Environment& environment);
+int runProgram(const Rules& rules, Platform& platform, const Environment& environment,
+               const ProgramStarts& starts = {});
 
 /// The whole of a program's main: options, back-end, run, screenshots and recording.
 int programMain(Variant variant, int argc, char** argv);

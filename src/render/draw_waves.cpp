@@ -1,3 +1,4 @@
+#include "core/drawing.h"
 #include "core/program.h"
 
 namespace tidepool {
@@ -15,15 +16,19 @@ int rowOf(const ColumnTable& first, const ColumnTable& second, int column) {
 } // namespace
 
 void Program::drawWaves() {
-    const std::string& mode = state_.drawMode;
-    if (mode == "2") {
-        drawChainedBeams();
-    } else if (mode == "1") {
-        drawLines();
-    } else if (mode == "3") {
-        drawZeroBasedBeams();
-    } else {
+    switch (drawingOf(state_.drawMode)) {
+    case Drawing::dots:
         drawDots();
+        break;
+    case Drawing::lines:
+        drawLines();
+        break;
+    case Drawing::chainedBeams:
+        drawChainedBeams();
+        break;
+    case Drawing::zeroBasedBeams:
+        drawZeroBasedBeams();
+        break;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include "app/key_names.h"
+#include "app/readout.h"
 #include "app/run_program.h"
 #include "support/process.h"
 
@@ -42,14 +43,18 @@ RunResult runHeadless(Variant variant, RunOptions options,
     std::ostringstream captured;
     std::streambuf* const saved = std::cout.rdbuf(captured.rdbuf());
     try {
-        result.status = runProgram(rules, *result.platform, [&](std::string_view name) {
-            for (const auto& [key, value] : environment) {
-                if (key == name) {
-                    return std::optional<std::string>(value);
+        result.status = runProgram(
+            rules, *result.platform,
+            [&](std::string_view name) {
+                for (const auto& [key, value] : environment) {
+                    if (key == name) {
+                        return std::optional<std::string>(value);
+                    }
                 }
-            }
-            return std::optional<std::string>();
-        });
+                return std::optional<std::string>();
+            },
+            [&](const Program& program) { followReadout(*result.platform, program); });
+        result.platform->setReadout({});
     } catch (...) {
         std::cout.rdbuf(saved);
         throw;
