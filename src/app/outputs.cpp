@@ -23,6 +23,7 @@ void addOutputs(PlatformBase& platform, const RunOptions& options, std::string_v
         platform.addRecorder(std::make_unique<GifRecording>(*options.gif));
     }
     platform.addRecorder(std::make_unique<ScreenshotsOnRequest>(std::string(program_name)));
+    platform.addRecorder(std::make_unique<GifRecordingsOnRequest>(std::string(program_name)));
 }
 
 } // namespace tidepool

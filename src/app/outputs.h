@@ -8,7 +8,8 @@
 namespace tidepool {
 
 /// Gives the platform a recorder for every output the options ask for, in the order they
-/// are written at the end of the run, and one for the screenshots a person asks for.
+/// are written at the end of the run, and those for the screenshots and recordings a person
+/// asks for.
 void addOutputs(PlatformBase& platform, const RunOptions& options, std::string_view program_name);
 
 } // namespace tidepool

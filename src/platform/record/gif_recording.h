@@ -71,4 +71,25 @@ private:
     std::int64_t pending_cs_ = 0;
 };
 
+/// Recordings a person starts and stops (a key in the window), each into the current
+/// folder as `<name>-YYYYMMDD-HHMMSS[-N].gif`; one line on standard error says where it
+/// goes and where it was saved, or why it could not be written, and the run goes on either
+/// way. A recording still running when the run ends is saved then.
+class GifRecordingsOnRequest final : public Recorder {
+public:
+    explicit GifRecordingsOnRequest(std::string program_name);
+    ~GifRecordingsOnRequest() override;
+
+    void recordingToggled(const Screen& screen, std::int64_t moment_ns) override;
+    void pictureShown(const Screen& screen, const ChangedRows& changes,
+                      std::int64_t moment_ns) override;
+    void finish(const Screen& screen, std::int64_t end_tick, std::int64_t end_ns) override;
+
+private:
+    void stop(const Screen& screen, std::int64_t end_ns);
+
+    std::string name_;
+    std::unique_ptr<GifRecording> running_;
+};
+
 } // namespace tidepool

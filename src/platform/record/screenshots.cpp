@@ -3,7 +3,6 @@
 #include "platform/record/png_writer.h"
 #include "platform/record/stamped_path.h"
 
-#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
@@ -24,9 +23,7 @@ void ScreenshotsOnRequest::screenshotAsked(const Screen& screen) {
     const std::string path = stampedPath(name_, ".png");
     try {
         writeScreenPng(path, screen);
-        std::error_code error;
-        const auto where = std::filesystem::absolute(path, error);
-        std::cerr << name_ << ": screen saved as " << (error ? path : where.string()) << '\n';
+        tellPerson(name_, "screen saved as", path);
     } catch (const std::exception& failure) {
         std::cerr << name_ << ": " << failure.what() << '\n';
     }

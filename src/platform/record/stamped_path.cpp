@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <iostream>
 
 namespace tidepool {
 
@@ -17,6 +18,12 @@ std::string stampedPath(std::string_view name, std::string_view extension) {
         path = base + "-" + std::to_string(n) + std::string(extension);
     }
     return path;
+}
+
+void tellPerson(std::string_view name, std::string_view what, const std::string& path) {
+    std::error_code error;
+    const auto where = std::filesystem::absolute(path, error);
+    std::cerr << name << ": " << what << ' ' << (error ? path : where.string()) << '\n';
 }
 
 } // namespace tidepool

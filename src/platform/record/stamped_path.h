@@ -10,4 +10,8 @@ namespace tidepool {
 /// that file exists already.
 std::string stampedPath(std::string_view name, std::string_view extension);
 
+/// One line on standard error for a person: `<name>: <what> <path>`, the path made
+/// absolute where it can be.
+void tellPerson(std::string_view name, std::string_view what, const std::string& path);
+
 } // namespace tidepool
