@@ -28,11 +28,22 @@ void sleepFor(std::chrono::milliseconds duration) {
     std::this_thread::sleep_for(duration);
 }
 
-/// The id of the program's window, once it shows (at most ten seconds).
+/// The id of the program's window, once it shows (at most ten seconds). Found by its class,
+/// the program's name: the title carries the readout.
 std::string windowOf(const std::string& name) {
-    std::string id = shell("timeout 10 xdotool search --sync --name '^" + name + "$' 2>/dev/null");
+    std::string id =
+        shell("timeout 10 xdotool search --sync --classname '^" + name + "$' 2>/dev/null");
     id = id.substr(0, id.find('\n'));
     return id;
+}
+
+/// The window's title, as UTF-8.
+std::string titleOf(const std::string& id) {
+    const std::string line = shell("LC_ALL=C.UTF-8 xprop -notype -id " + id + " _NET_WM_NAME");
+    const auto first = line.find('"');
+    const auto last = line.rfind('"');
+    return first == std::string::npos || last <= first ? line
+                                                       : line.substr(first + 1, last - first - 1);
 }
 
 std::pair<int, int> windowSize(const std::string& id) {
@@ -77,11 +88,12 @@ int bandEdges(const IndexedImage& image) {
     return most;
 }
 
-std::vector<fs::path> savedScreens(const fs::path& folder, const std::string& name) {
+std::vector<fs::path> savedScreens(const fs::path& folder, const std::string& name,
+                                   const std::string& extension = ".png") {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string file = entry.path().filename().string();
-        if (file.starts_with(name + "-") && file.ends_with(".png")) {
+        if (file.starts_with(name + "-") && file.ends_with(extension)) {
             found.push_back(entry.path());
         }
     }
@@ -249,6 +261,58 @@ TEST(DesktopWindow, TheSecondProgramPlaysItsOwnPitchesAndPacesItsFrames) {
     EXPECT_EQ(readPng(shot.string()).width, 640);
     expectTitleTune(tonesIn(folder / "sound.raw"),
                     {528.2, 561.0, 594.2, 627.0, 660.3, 627.0, 594.2, 561.0, 528.2});
+}
+
+TEST(DesktopWindow, TheTitleReadsOutAndThePlatformsChordsShootRecordAndPace) {
+    const fs::path folder = freshFolder("chords");
+    const fs::path whole = folder / "whole.gif";
+    BackgroundProcess run(TIDEPOOL_BIN,
+                          {"--mute", "--type", "x", "--seconds", "60", "--gif", whole.string()}, {},
+                          folder.string());
+    const auto started = std::chrono::steady_clock::now();
+    const std::string id = windowOf("tidepool");
+    ASSERT_FALSE(id.empty()) << run.err();
+    sleepFor(1500ms); // into the waves
+    EXPECT_EQ(titleOf(id), "tidepool \u2014 wave 1: 150.9  wave 2: 185.0  beam 10  dots  60 fps");
+
+    // The pace halves and doubles within 1 to 480 frames a second, and the title follows.
+    key("ctrl+F12");
+    sleepFor(300ms);
+    EXPECT_TRUE(titleOf(id).ends_with("  dots  120 fps")) << titleOf(id);
+    key("ctrl+F11 ctrl+F11 ctrl+F11");
+    sleepFor(400ms);
+    key("Up");
+    sleepFor(400ms);
+    EXPECT_EQ(titleOf(id), "tidepool \u2014 wave 1: 166.0  wave 2: 185.0  beam 10  dots  15 fps");
+
+    // Ctrl+F5 saves the screen; Ctrl+Shift+F5 starts and stops a recording.
+    key("ctrl+F5");
+    sleepFor(300ms);
+    key("ctrl+shift+F5");
+    sleepFor(1200ms);
+    key("ctrl+shift+F5");
+    sleepFor(300ms);
+    // A recording still running when SIGTERM ends the run is saved whole, as is --gif.
+    key("ctrl+shift+F5");
+    sleepFor(500ms);
+    run.signal(SIGTERM);
+    ASSERT_EQ(run.waitFor(10s), 0) << run.err();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    EXPECT_EQ(savedScreens(folder, "tidepool").size(), 1U) << run.err();
+    const auto recordings = savedScreens(folder, "tidepool", ".gif");
+    ASSERT_EQ(recordings.size(), 2U) << run.err();
+    const GifAnimation first = readGif(recordings[0].string());
+    // At 15 frames a second, for about 1.2 s.
+    EXPECT_NEAR(first.totalDelayCs(), 120, 40);
+    EXPECT_NEAR(static_cast<double>(first.frames.size()), 18.0, 8.0);
+    EXPECT_FALSE(readGif(recordings[1].string()).frames.empty());
+    const GifAnimation all = readGif(whole.string());
+    EXPECT_GT(all.frames.size(), 100U);
+    EXPECT_LE(all.totalDelayCs(), seconds * 100 + 1);
+    EXPECT_GE(all.totalDelayCs(), (seconds - 1.0) * 100) << "the run took " << seconds << " s";
+    EXPECT_NE(run.err().find("recording saved as"), std::string::npos) << run.err();
 }
 
 TEST(DesktopWindow, SignalsEndTheRun) {

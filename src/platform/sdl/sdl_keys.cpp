@@ -174,6 +174,20 @@ KeyAction keyDown(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 modifiers) 
         return {ctrl ? Kind::ctrl_break : Kind::pause, {}};
     case SDL_SCANCODE_PRINTSCREEN:
         return {Kind::print_screen, {}};
+    // Chords that desktops leave to the window, taken from the program, where they would
+    // only mean "draw dots". Linux desktops keep Ctrl+Alt+F5 for a text console, so
+    // Ctrl+Shift+F5 records too.
+    case SDL_SCANCODE_F5:
+        if (ctrl) {
+            return {left_alt || right_alt || shift ? Kind::record : Kind::print_screen, {}};
+        }
+        break;
+    case SDL_SCANCODE_F11:
+    case SDL_SCANCODE_F12:
+        if (ctrl && !left_alt && !right_alt) {
+            return {scancode == SDL_SCANCODE_F11 ? Kind::slower : Kind::faster, {}};
+        }
+        break;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
         if (left_alt || right_alt) {

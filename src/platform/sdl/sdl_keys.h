@@ -15,13 +15,16 @@ namespace tidepool::sdl {
 /// What one key press means.
 struct KeyAction {
     enum class Kind {
-        nothing,     ///< gives nothing (a modifier alone, an unknown key)
-        text,        ///< the character comes with the text input that follows
-        key,         ///< `key` goes into the keyboard buffer
-        fullscreen,  ///< Alt+Enter: the platform toggles fullscreen
-        pause,       ///< Pause: the platform suspends the program until the next key
-        ctrl_break,  ///< Ctrl+Break (Ctrl+Pause)
-        print_screen ///< PrintScreen: the platform saves the screen
+        nothing,      ///< gives nothing (a modifier alone, an unknown key)
+        text,         ///< the character comes with the text input that follows
+        key,          ///< `key` goes into the keyboard buffer
+        fullscreen,   ///< Alt+Enter: the platform toggles fullscreen
+        pause,        ///< Pause: the platform suspends the program until the next key
+        ctrl_break,   ///< Ctrl+Break (Ctrl+Pause)
+        print_screen, ///< PrintScreen or Ctrl+F5: the platform saves the screen
+        record,       ///< Ctrl+Alt+F5 or Ctrl+Shift+F5: a GIF recording starts or stops
+        slower,       ///< Ctrl+F11: half the pace
+        faster        ///< Ctrl+F12: twice the pace
     };
     Kind kind = Kind::nothing;
     std::string key;

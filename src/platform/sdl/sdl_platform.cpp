@@ -8,6 +8,7 @@
 #include "platform/sdl/window_icon.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -65,6 +66,10 @@ SdlPlatform::SdlPlatform(std::string program_name, RunOptions options, BreakHand
       start_(std::chrono::steady_clock::now()), day_start_ns_(localTimeOfDayNs()) {
     // The platform takes SIGINT and SIGTERM itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL hands the window's title to X11 through the C library's multibyte conversion,
+    // which passes the readout's UTF-8 on only under a UTF-8 character type. Nothing else
+    // of the program depends on it.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
     // Alt+Enter and the keys it keeps must reach the platform, not the window manager's
     // shortcuts of a fullscreen window.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -322,6 +327,12 @@ void SdlPlatform::pollEvents() {
     pumpEvents();
 }
 
+void SdlPlatform::showReadout(std::string_view text) {
+    if (window_) {
+        SDL_SetWindowTitle(window_.get(), std::string(text).c_str());
+    }
+}
+
 void SdlPlatform::toggleFullscreen() {
     const bool fullscreen =
         (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -424,6 +435,17 @@ void SdlPlatform::keyPressed(const SDL_KeyboardEvent& key) {
         if (key.repeat == 0) {
             askForScreenshot();
         }
+        break;
+    case KeyAction::Kind::record:
+        if (key.repeat == 0) {
+            askToToggleRecording();
+        }
+        break;
+    case KeyAction::Kind::slower:
+        halvePace();
+        break;
+    case KeyAction::Kind::faster:
+        doublePace();
         break;
     }
 }

@@ -3,18 +3,20 @@
 // The desktop back-end, on SDL2.
 //
 // What it does:
-//  - A window titled with the program's name and showing its icon shows the screen with
-//    the default palette, scaled by the largest whole factor that fits (nearest neighbour,
-//    square pixels, letterboxed in black), resizable; Alt+Enter toggles fullscreen on the
-//    desktop's resolution. Only the pixels of the changed rows that differ from the
-//    window's picture are converted and sent.
+//  - A window titled with the program's readout (see PlatformBase::setReadout) and
+//    showing its icon shows the screen with the default palette, scaled by the largest
+//    whole factor that fits (nearest neighbour, square pixels, letterboxed in black),
+//    resizable; Alt+Enter toggles fullscreen on the desktop's resolution. Only the pixels
+//    of the changed rows that differ from the window's picture are converted and sent.
 //  - Time is the steady clock since the start; the time of day is the local time read
 //    once at the start and carried on by that clock. Waits sleep on the window's events
 //    until their deadline; nothing polls in a loop.
 //  - Keys become PC key strings (see sdl_keys.h). The platform keeps Alt+Enter, Pause
-//    (suspends until the next key, which is dropped), PrintScreen (a screenshot through
-//    the recorders) and Ctrl+Break. SIGINT stands for Ctrl+Break, a second one ends the
-//    process; SIGTERM and closing the window end the run with status 0.
+//    (suspends until the next key, which is dropped), PrintScreen and Ctrl+F5 (a
+//    screenshot through the recorders), Ctrl+Alt+F5 and Ctrl+Shift+F5 (a GIF recording
+//    starts or stops), Ctrl+F11 and Ctrl+F12 (half and twice the pace) and Ctrl+Break. SIGINT
+//    stands for Ctrl+Break, a second one ends the process; SIGTERM and closing the window end the
+//    run with status 0.
 //  - The speaker sounds through SDL's audio (see sdl_audio.h); without a sound device the
 //    run goes on silently after one line on standard error.
 // What it does not do: a text console of its own. Without a window, only a line typed in
@@ -55,6 +57,7 @@ protected:
     void closeDisplay() override;
     void speakerChanged(std::int64_t tick, std::uint16_t divisor) override;
     bool keysCanArrive() const override;
+    void showReadout(std::string_view text) override;
 
 private:
     struct WindowDeleter {
