@@ -352,10 +352,17 @@ std::string usageText(std::string_view program_name, BreakHandling break_handlin
            "Keys the window keeps for itself:\n"
            "  Alt+Enter               fullscreen on and off\n"
            "  Pause                   hold the picture until the next key, which is dropped\n"
-           "  PrintScreen             save the screen as a PNG in the current folder,\n"
+           "  PrintScreen, Ctrl+F5    save the screen as a PNG in the current folder,\n"
            "                          named " +
            name +
            "-YYYYMMDD-HHMMSS.png\n"
+           "  Ctrl+Shift+F5           start or stop recording the window as a GIF in the\n"
+           "  (or Ctrl+Alt+F5)        current folder, named " +
+           name +
+           "-YYYYMMDD-HHMMSS.gif\n"
+           "  Ctrl+F11 / Ctrl+F12     half / twice the pace (1 to 480 frames a second)\n"
+           "The window's title is the readout: the wavelengths, the beam width, the drawing\n"
+           "and the pace.\n"
            "In the terminal that started the window, Ctrl+C acts as Ctrl+Break and a second\n"
            "Ctrl+C ends the program at once; in the window Ctrl+C is an ordinary key.\n"
            "\n"

@@ -16,12 +16,19 @@ using namespace std::string_literals;
 
 /// Every option that takes a value, with a value that differs from its default.
 const std::vector<std::pair<std::string, std::string>> options_with_values{
-    {"--type", "x 3"},           {"--type-at", "5:+ -"},
-    {"--frames", "7"},           {"--seconds", "1.5"},
-    {"--screenshot", "a=b.png"}, {"--shot-at", "3:c.png"},
-    {"--wav", "d.wav"},          {"--fps", "30"},
-    {"--clock", "08:30:00"},     {"--speaker", "raw"},
-    {"--volume", "40"},          {"--machine", "dos=2.0,fpu=no"},
+    {"--type", "x 3"},
+    {"--type-at", "5:+ -"},
+    {"--frames", "7"},
+    {"--seconds", "1.5"},
+    {"--screenshot", "a=b.png"},
+    {"--shot-at", "3:c.png"},
+    {"--wav", "d.wav"},
+    {"--gif", "e.gif"},
+    {"--fps", "30"},
+    {"--clock", "08:30:00"},
+    {"--speaker", "raw"},
+    {"--volume", "40"},
+    {"--machine", "dos=2.0,fpu=no"},
 };
 const std::vector<std::string> flags{"--headless", "--mute", "--version", "--help"};
 
@@ -30,13 +37,14 @@ TEST(CommandLine, HelpListsEveryOptionTheKeysAndTheExitStatuses) {
         const ProcessResult result = runBinary(binary, {"--help"});
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
-        std::vector<std::string> wanted{"--clock HH:MM:SS", "default 12:00:00", "default 60",
-                                        "default filtered", "default 100",
-                                        // the program's keys and the window's own
-                                        "Up / Down", "+ / -", "ENTER", "SPACE", "Ctrl+Break",
-                                        "Alt+Enter", "Pause", "PrintScreen", "Ctrl+C",
-                                        // the exit statuses
-                                        "  0  ", "  1  ", "  2  "};
+        std::vector<std::string> wanted{
+            "--clock HH:MM:SS", "default 12:00:00", "default 60", "default filtered", "default 100",
+            // the program's keys and the window's own
+            "Up / Down", "+ / -", "ENTER", "SPACE", "Ctrl+Break", "Alt+Enter", "Pause",
+            "PrintScreen", "Ctrl+C", "Ctrl+F5", "Ctrl+Shift+F5", "Ctrl+Alt+F5", "Ctrl+F11",
+            "Ctrl+F12", "readout",
+            // the exit statuses
+            "  0  ", "  1  ", "  2  "};
         for (const auto& [option, value] : options_with_values) {
             wanted.push_back(option);
         }

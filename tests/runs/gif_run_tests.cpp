@@ -104,5 +104,13 @@ TEST(GifRun, AFrameHeldByABeepIsHeldInTheGif) {
     EXPECT_EQ(total, 400);
 }
 
+TEST(GifRun, AGifThatCannotBeWrittenEndsTheRunWithStatus1AndItsPath) {
+    const std::string path = tempPath("no-such-folder/run.gif");
+    const ProcessResult result =
+        runBinary(TIDEPOOL_BIN, {"--headless", "--frames", "1", "--gif", path});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(path), std::string::npos) << result.err;
+}
+
 } // namespace
 } // namespace tidepool::testing
