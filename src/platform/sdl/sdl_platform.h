@@ -14,9 +14,9 @@
 //  - Keys become PC key strings (see sdl_keys.h). The platform keeps Alt+Enter, Pause
 //    (suspends until the next key, which is dropped), PrintScreen and Ctrl+F5 (a
 //    screenshot through the recorders), Ctrl+Alt+F5 and Ctrl+Shift+F5 (a GIF recording
-//    starts or stops), Ctrl+F11 and Ctrl+F12 (half and twice the pace) and Ctrl+Break. SIGINT
-//    stands for Ctrl+Break, a second one ends the process; SIGTERM and closing the window end the
-//    run with status 0.
+//    starts or stops), Ctrl+F11 and Ctrl+F12 (half and twice the pace) and Ctrl+Break.
+//    SIGINT stands for Ctrl+Break, a second one ends the process; SIGTERM and closing the
+//    window end the run with status 0.
 //  - The speaker sounds through SDL's audio (see sdl_audio.h); without a sound device the
 //    run goes on silently after one line on standard error.
 // What it does not do: a text console of its own. Without a window, only a line typed in
