@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace tidepool::testing {
@@ -65,8 +66,11 @@ RgbImage captureRoot(const fs::path& folder, const std::string& name) {
     return readPpm(path.string());
 }
 
+/// A new empty folder of this test process's own, so that runs of the tests side by side
+/// (another build, another checkout) never share one.
 fs::path freshFolder(const std::string& name) {
-    const fs::path folder = fs::temp_directory_path() / ("tidepool-window-" + name);
+    const fs::path folder =
+        fs::temp_directory_path() / ("tidepool-window-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;

@@ -1,7 +1,9 @@
 #pragma once
 
-// The pictures shown during a run as an animated GIF, written frame by frame as they come
-// so that a recording of any length holds only two pictures in memory.
+// The pictures shown during a run as an animated GIF, written to the file frame by frame as
+// they come, so that a recording of any length holds one picture in memory. The file is
+// opened, written and closed by GifOutput alone (gif_recording.cpp): every byte goes
+// through its one write function.
 
 #include "platform/record/recorder.h"
 
