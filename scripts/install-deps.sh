@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing tidepool needs, from Debian's packages.
-# Does nothing when everything is already there. "scripts/install-deps.sh package" adds
-# what building and checking the Debian package needs.
+# Does nothing when everything is already there. Optional groups add more:
+#   scripts/install-deps.sh package   building and checking the Debian package
+#   scripts/install-deps.sh web       the web page's: Debian's emscripten and chromium, and
+#                                     the browser tests' playwright-core from npm
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
     build-essential cmake pkg-config
@@ -10,12 +13,28 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth xdotool x11-apps imagemagick
 )
+web=false
 for group in "$@"; do
     case $group in
     package) packages+=(dpkg-dev file lintian appstream desktop-file-utils) ;;
-    *) echo "install-deps.sh: unknown group '$group' (known: package)" >&2; exit 2 ;;
+    web)
+        web=true
+        packages+=(emscripten chromium)
+        # Node.js may come from elsewhere than Debian (and bring its own npm).
+        if ! command -v npm >/dev/null; then
+            packages+=(nodejs npm)
+        fi
+        ;;
+    *) echo "install-deps.sh: unknown group '$group' (known: package, web)" >&2; exit 2 ;;
     esac
 done
+
+# playwright-core drives the system's chromium; it never downloads a browser of its own.
+npm_packages() {
+    if $web && [ ! -d tests/web/node_modules/playwright-core ]; then
+        (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+    fi
+}
 
 missing=()
 for package in "${packages[@]}"; do
@@ -23,7 +42,10 @@ for package in "${packages[@]}"; do
         missing+=("$package")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+    npm_packages
+    exit 0
+fi
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -32,3 +54,4 @@ fi
 echo "Installing: ${missing[*]}"
 "${sudo_cmd[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+npm_packages
