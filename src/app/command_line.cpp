@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
@@ -27,12 +28,17 @@ std::optional<std::int64_t> wholeNumber(std::string_view text, std::int64_t lowe
     return value;
 }
 
-/// Seconds with decimals, to whole nanoseconds.
+/// Seconds with decimals, to whole nanoseconds: digits with at most one point and an
+/// optional exponent ("2", "0.5", "1e3").
 std::optional<std::int64_t> seconds(std::string_view text) {
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
-        value < 0.0 || value > 1e9) {
+    // Every C++ library in use has strtod; not every one has from_chars for reals.
+    const bool plain =
+        !text.empty() && text.find_first_not_of("0123456789.eE-") == std::string_view::npos;
+    const std::string copy(text);
+    char* end = nullptr;
+    const double value = plain ? std::strtod(copy.c_str(), &end) : 0.0;
+    if (!plain || end != copy.c_str() + copy.size() || !std::isfinite(value) || value < 0.0 ||
+        value > 1e9) {
         return std::nullopt;
     }
     return static_cast<std::int64_t>(std::llround(value * ns_per_second));
