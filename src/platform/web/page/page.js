@@ -1,0 +1,356 @@
+// The page around the program: it starts the program chosen, draws its picture, passes
+// its keys, plays its sound and shows how it stands. The program itself (tidepool.js and
+// tidepool.wasm) knows the page only through the calls of Module.page below.
+'use strict';
+
+(() => {
+    const WIDTH = 640;
+    const HEIGHT = 480;
+    const SAMPLE_RATE = 48000;
+    /// How far the sound trails the program's ticks: the program hands over its sound up
+    /// to the moment it stands at, and the audio clock plays it this much later.
+    const SOUND_DELAY_S = 0.04;
+    /// A block that would start sooner than this from now is late.
+    const SOUND_MARGIN_S = 0.004;
+    const TIMER_HZ = 1193182;
+    const CLOCKS_PER_TICK = 2048;
+
+    const $ = (id) => document.getElementById(id);
+    const canvas = $('screen');
+    const context = canvas.getContext('2d', { alpha: false });
+    const image = context.createImageData(WIDTH, HEIGHT);
+    const pixels32 = new Uint32Array(image.data.buffer);
+    const params = new URLSearchParams(location.search);
+
+    // What the page tells scripts (and tests) about itself.
+    const tidepool = {
+        state: 'loading',
+        program: '',
+        exitStatus: null,
+        readout: '',
+        /// performance.now() at the first drawn title frame, and at the page's start.
+        firstTitleFrameMs: null,
+        framesDrawn: 0,
+        /// Every change of the speaker's drive: tick, divisor, when the program made it
+        /// (ms of run time) and when it sounds on the audio clock (s, null when unheard).
+        tones: [],
+        /// Where run time 0 lies on the audio clock, once the sound has begun.
+        soundAnchor: null,
+        /// Sound blocks that had to be moved later because they came too late.
+        lateBlocks: 0,
+        /// With ?soundtap: what reached the end of the audio graph.
+        tapped: [],
+        audioState: 'none',
+    };
+    window.tidepool = tidepool;
+
+    // --- The run's command line from the page's address ----------------------------------
+
+    /// ?program=tidepool2&headless&type=x%203&frames=100 gives the command line
+    /// tidepool2 --headless --type "x 3" --frames 100.
+    function commandLine() {
+        const args = [];
+        for (const [name, value] of params) {
+            if (name === 'program' || name === 'soundtap') continue;
+            args.push('--' + name);
+            if (value !== '' || !['headless', 'mute'].includes(name)) args.push(value);
+        }
+        return args;
+    }
+
+    function chosenProgram() {
+        const asked = params.get('program');
+        return asked === 'tidepool2' ? 'tidepool2' : 'tidepool';
+    }
+
+    // --- Sound --------------------------------------------------------------------------
+
+    let audio = null;
+    let gain = null;
+    let soundInput = null;
+    let muted = false;
+    let volume = 1;
+    let lastBlockEnd = -1; // the sample after the last block scheduled
+    let soundBase = 0;     // audio clock time of run sample 0 for the blocks now running
+
+    function setUpAudio() {
+        const AudioContextType = window.AudioContext || window.webkitAudioContext;
+        if (!AudioContextType) return;
+        audio = new AudioContextType({ sampleRate: SAMPLE_RATE, latencyHint: 'interactive' });
+        gain = audio.createGain();
+        gain.connect(audio.destination);
+        soundInput = gain;
+        tidepool.audioState = audio.state;
+        audio.onstatechange = () => {
+            tidepool.audioState = audio.state;
+            $('sound-hint').hidden = audio.state === 'running';
+        };
+        $('sound-hint').hidden = audio.state === 'running';
+        if (params.has('soundtap') && audio.audioWorklet) {
+            tidepool.tapReady = audio.audioWorklet.addModule('sound-tap.js').then(() => {
+                const tap = new AudioWorkletNode(audio, 'sound-tap');
+                tap.port.onmessage = (event) => tidepool.tapped.push(event.data);
+                tap.connect(audio.destination);
+                const into = audio.createGain();
+                into.connect(tap);
+                soundInput = into;
+                gain.disconnect();
+                gain.connect(into);
+            });
+        }
+        applyVolume();
+    }
+
+    function applyVolume() {
+        if (gain) gain.gain.value = muted ? 0 : volume;
+        $('mute').setAttribute('aria-pressed', String(muted));
+        $('mute').textContent = muted ? 'Unmute' : 'Mute';
+    }
+
+    /// Browsers start the sound only after a gesture on the page.
+    function resumeSound() {
+        if (audio && audio.state !== 'running') audio.resume();
+    }
+
+    function playSound(first, samples) {
+        if (!audio || audio.state !== 'running') {
+            lastBlockEnd = -1; // unheard: the next block sets the timeline afresh
+            return;
+        }
+        const count = samples.length;
+        const runNow = (first + count) / SAMPLE_RATE;
+        if (first !== lastBlockEnd) {
+            // After a silence: the sound takes up its place behind the program's clock.
+            soundBase = audio.currentTime + SOUND_DELAY_S - runNow;
+            if (tidepool.soundAnchor === null) tidepool.soundAnchor = soundBase;
+        }
+        let start = soundBase + first / SAMPLE_RATE;
+        const earliest = audio.currentTime + SOUND_MARGIN_S;
+        if (start < earliest) {
+            soundBase += earliest - start;
+            start = earliest;
+            ++tidepool.lateBlocks;
+        }
+        const buffer = audio.createBuffer(1, count, SAMPLE_RATE);
+        const channel = buffer.getChannelData(0);
+        for (let i = 0; i < count; ++i) channel[i] = samples[i] / 32768;
+        const source = audio.createBufferSource();
+        source.buffer = buffer;
+        source.connect(soundInput);
+        source.start(start);
+        lastBlockEnd = first + count;
+        // The changes this block holds now have their place on the audio clock.
+        for (const tone of tidepool.tones) {
+            const sample = tone.tick * CLOCKS_PER_TICK * SAMPLE_RATE / TIMER_HZ;
+            if (tone.soundsAt === null && sample >= first && sample < first + count) {
+                tone.soundsAt = soundBase + sample / SAMPLE_RATE;
+            }
+        }
+    }
+
+    // --- Picture ------------------------------------------------------------------------
+
+    let module = null;
+    let picture = 0;       // address of the shown picture in the program's memory
+    let palette = new Uint32Array(16);
+    let drawnVersion = -1;
+
+    function attach(picturePtr, palettePtr) {
+        picture = picturePtr;
+        const colours = module.HEAPU32.subarray(palettePtr >> 2, (palettePtr >> 2) + 16);
+        palette = new Uint32Array(16);
+        for (let i = 0; i < 16; ++i) {
+            const c = colours[i];
+            // ImageData holds r, g, b, a bytes: little-endian, that is 0xAABBGGRR.
+            palette[i] = 0xff000000 | (c & 0xff) << 16 | (c & 0xff00) | (c >> 16 & 0xff);
+        }
+        drawnVersion = -1;
+    }
+
+    function onFrame() {
+        requestAnimationFrame(onFrame);
+        draw();
+    }
+
+    /// Draws the rows of the picture that changed since it was last drawn.
+    function draw() {
+        if (!module || !picture) return;
+        const heap32 = module.HEAP32;
+        const version = heap32[picture >> 2];
+        if (version === drawnVersion) return;
+        drawnVersion = version;
+        const top = heap32[(picture >> 2) + 1];
+        const bottom = heap32[(picture >> 2) + 2];
+        heap32[(picture >> 2) + 1] = -1;
+        heap32[(picture >> 2) + 2] = -1;
+        if (top < 0) return;
+        const heap8 = module.HEAPU8;
+        const base = picture + 12;
+        for (let y = top; y <= bottom; ++y) {
+            const row = y * WIDTH;
+            for (let x = 0; x < WIDTH; ++x) pixels32[row + x] = palette[heap8[base + row + x] & 15];
+        }
+        context.putImageData(image, 0, 0, 0, top, WIDTH, bottom - top + 1);
+        ++tidepool.framesDrawn;
+        if (tidepool.firstTitleFrameMs === null && tidepool.state === 'title') {
+            tidepool.firstTitleFrameMs = performance.now();
+        }
+    }
+
+    // --- Layout: whole factors of the picture, letterboxed ------------------------------
+
+    function layout() {
+        const box = $('screen-box');
+        const ratio = window.devicePixelRatio || 1;
+        const factor = Math.max(1, Math.floor(Math.min(box.clientWidth * ratio / WIDTH,
+                                                       box.clientHeight * ratio / HEIGHT)));
+        canvas.style.width = (WIDTH * factor / ratio) + 'px';
+        canvas.style.height = (HEIGHT * factor / ratio) + 'px';
+    }
+
+    // --- Keys ---------------------------------------------------------------------------
+
+    const keys = [];
+    let stopRequested = false;
+
+    function modifiers(event) {
+        return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+               (event.getModifierState && event.getModifierState('AltGraph') ? 8 : 0) |
+               (event.getModifierState && event.getModifierState('NumLock') ? 16 : 0) |
+               (event.metaKey ? 32 : 0);
+    }
+
+    function toggleFullscreen() {
+        if (document.fullscreenElement) document.exitFullscreen();
+        else $('screen-box').requestFullscreen().catch(() => {});
+    }
+
+    function onKeyDown(event) {
+        resumeSound();
+        if (event.target && event.target.id === 'volume') return;
+        if (event.metaKey) return; // the system's own shortcuts
+        if (event.key === 'Enter' && event.altKey) {
+            event.preventDefault();
+            toggleFullscreen();
+            return;
+        }
+        if (tidepool.state === 'ended') {
+            return;
+        }
+        event.preventDefault();
+        keys.push({ code: event.code, key: event.key, modifiers: modifiers(event) });
+    }
+
+    // --- The run ------------------------------------------------------------------------
+
+    let nextProgram = null;
+
+    function setState(state, status) {
+        tidepool.state = state;
+        if (state === 'ended') {
+            tidepool.exitStatus = status;
+            $('ended-text').textContent = tidepool.program + ' has ended.';
+            $('ended').hidden = params.has('headless');
+            if (nextProgram) {
+                const name = nextProgram;
+                nextProgram = null;
+                start(name);
+            }
+        } else {
+            $('ended').hidden = true;
+        }
+    }
+
+    const pageCalls = {
+        attach,
+        drawNow(picturePtr, palettePtr) {
+            attach(picturePtr, palettePtr);
+            draw();
+            picture = 0;
+        },
+        setState,
+        setReadout(text) {
+            tidepool.readout = text;
+            $('readout').textContent = text;
+        },
+        nextKey() { return keys.shift() || null; },
+        stopRequested() { return stopRequested; },
+        speakerChanged(tick, divisor, atMs) {
+            tidepool.tones.push({ tick, divisor, atMs, soundsAt: null });
+        },
+        sound: playSound,
+    };
+
+    function start(name) {
+        tidepool.program = name;
+        tidepool.state = 'starting';
+        tidepool.tones = [];
+        tidepool.exitStatus = null;
+        stopRequested = false;
+        keys.length = 0;
+        lastBlockEnd = -1;
+        picture = 0;
+        $('messages').textContent = '';
+        $('readout').textContent = '';
+        for (const radio of document.querySelectorAll('input[name=program]')) {
+            radio.checked = radio.value === name;
+        }
+        const print = (text) => { $('messages').textContent += text + '\n'; };
+        // The options become the program's Module: its memory appears on it.
+        const options = { arguments: [name, ...commandLine()], page: pageCalls, print, printErr: print };
+        module = options;
+        createTidepool(options).catch((error) => print(String(error)));
+    }
+
+    /// Ends the run going on (if any) and starts `name` once it has ended.
+    function switchTo(name) {
+        const url = new URL(location.href);
+        url.searchParams.set('program', name);
+        history.replaceState(null, '', url);
+        if (tidepool.state === 'ended' || tidepool.state === 'loading') {
+            start(name);
+        } else {
+            nextProgram = name;
+            stopRequested = true;
+        }
+    }
+
+    function saveScreenshot() {
+        canvas.toBlob((blob) => {
+            const link = document.createElement('a');
+            const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
+            link.href = URL.createObjectURL(blob);
+            link.download = tidepool.program + '-' + stamp + '.png';
+            link.click();
+            setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+        }, 'image/png');
+    }
+
+    // --- Start --------------------------------------------------------------------------
+
+    window.addEventListener('keydown', onKeyDown, true);
+    window.addEventListener('pointerdown', resumeSound, true);
+    window.addEventListener('resize', layout);
+    document.addEventListener('fullscreenchange', layout);
+    $('fullscreen').addEventListener('click', toggleFullscreen);
+    $('screenshot').addEventListener('click', saveScreenshot);
+    $('mute').addEventListener('click', () => { muted = !muted; applyVolume(); });
+    $('volume').addEventListener('input', (event) => {
+        volume = Number(event.target.value) / 100;
+        applyVolume();
+    });
+    $('again').addEventListener('click', () => start(tidepool.program));
+    for (const radio of document.querySelectorAll('input[name=program]')) {
+        radio.tabIndex = -1;
+        radio.addEventListener('change', () => switchTo(radio.value));
+    }
+    if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+        tidepool.serviceWorker = navigator.serviceWorker.register('sw.js').then(
+            () => navigator.serviceWorker.ready, () => null);
+    }
+    setUpAudio();
+    layout();
+    requestAnimationFrame(onFrame);
+    tidepool.state = 'loading';
+    start(chosenProgram());
+})();

@@ -1,0 +1,96 @@
+#include "platform/web/page_bridge.h"
+
+#include <emscripten.h>
+
+// clang-format off
+EM_JS(void, tidepool_attach, (const void* picture, const void* palette), {
+    Module.page.attach(picture, palette);
+});
+EM_JS(void, tidepool_draw_now, (const void* picture, const void* palette), {
+    Module.page.drawNow(picture, palette);
+});
+EM_JS(void, tidepool_state, (const char* state, int status), {
+    Module.page.setState(UTF8ToString(state), status);
+});
+EM_JS(void, tidepool_readout, (const char* text), {
+    Module.page.setReadout(UTF8ToString(text));
+});
+EM_JS(int, tidepool_next_key, (char* code, int code_size, char* key, int key_size), {
+    const press = Module.page.nextKey();
+    if (!press) return -1;
+    stringToUTF8(press.code, code, code_size);
+    stringToUTF8(press.key, key, key_size);
+    return press.modifiers;
+});
+EM_JS(int, tidepool_stop_requested, (), {
+    return Module.page.stopRequested() ? 1 : 0;
+});
+EM_JS(double, tidepool_local_day_ms, (), {
+    const d = new Date();
+    return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 +
+           d.getMilliseconds();
+});
+EM_JS(void, tidepool_speaker, (double tick, int divisor, double at_ms), {
+    Module.page.speakerChanged(tick, divisor, at_ms);
+});
+EM_JS(void, tidepool_sound, (double first, const void* samples, int count), {
+    Module.page.sound(first, HEAP16.subarray(samples >> 1, (samples >> 1) + count));
+});
+// clang-format on
+
+namespace tidepool::web::page {
+
+void attach(const ShownPicture& picture, const std::uint32_t* palette) {
+    tidepool_attach(&picture, palette);
+}
+
+void drawNow(const ShownPicture& picture, const std::uint32_t* palette) {
+    tidepool_draw_now(&picture, palette);
+}
+
+void setState(std::string_view state, int exit_status) {
+    tidepool_state(std::string(state).c_str(), exit_status);
+}
+
+void setReadout(std::string_view text) {
+    tidepool_readout(std::string(text).c_str());
+}
+
+bool nextKey(PageKey& key) {
+    char code[32] = {};
+    char value[32] = {};
+    const int modifiers = tidepool_next_key(code, sizeof code, value, sizeof value);
+    if (modifiers < 0) {
+        return false;
+    }
+    key.modifiers = static_cast<std::uint32_t>(modifiers);
+    key.code = code;
+    key.key = value;
+    return true;
+}
+
+bool stopRequested() {
+    return tidepool_stop_requested() != 0;
+}
+
+std::int64_t localTimeOfDayNs() {
+    return static_cast<std::int64_t>(tidepool_local_day_ms()) * 1'000'000;
+}
+
+double nowMs() {
+    return emscripten_get_now();
+}
+
+void speakerChanged(std::int64_t tick, std::uint16_t divisor, double at_ms) {
+    tidepool_speaker(static_cast<double>(tick), divisor, at_ms);
+}
+
+void sound(std::int64_t first, const std::int16_t* samples, int count) {
+    tidepool_sound(static_cast<double>(first), samples, count);
+}
+
+void sleepMs(int ms) {
+    emscripten_sleep(static_cast<unsigned>(ms));
+}
+
+} // namespace tidepool::web::page

@@ -1,0 +1,58 @@
+#pragma once
+
+// The calls between the web back-end and the page's own script (page.js). The page keeps
+// its key presses in a queue that the back-end empties whenever time passes; it draws the
+// picture from the back-end's memory in its requestAnimationFrame callback and plays the
+// sound that the back-end renders. No call goes from the page into the program while the
+// program waits: the page only reads and writes memory then.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tidepool::web {
+
+/// What the page shows, in the program's memory: the last complete frame in palette
+/// indexes, and the rows that changed since the page last drew (the page resets them).
+struct ShownPicture {
+    std::uint32_t version = 0; ///< counts the pictures shown
+    std::int32_t top = 0;      ///< first changed row, or -1 when none
+    std::int32_t bottom = -1;  ///< last changed row
+    std::uint8_t pixels[640 * 480] = {};
+};
+
+/// A key press taken from the page's queue.
+struct PageKey {
+    std::uint32_t modifiers = 0;
+    std::string code;
+    std::string key;
+};
+
+namespace page {
+
+/// Hands the page the picture it draws from and the 16 colours as 0xRRGGBB.
+void attach(const ShownPicture& picture, const std::uint32_t* palette);
+/// Has the page draw that picture at once, and forget it.
+void drawNow(const ShownPicture& picture, const std::uint32_t* palette);
+/// "title", "running" or "ended" (with the exit status).
+void setState(std::string_view state, int exit_status = 0);
+/// The learner's line under the picture.
+void setReadout(std::string_view text);
+/// The next key press the page has queued; false when none waits.
+bool nextKey(PageKey& key);
+/// Whether the learner asked the run to stop (another program chosen, the page left).
+bool stopRequested();
+/// The local time of day in ns since midnight.
+std::int64_t localTimeOfDayNs();
+/// Milliseconds since the page's time origin, with fractions.
+double nowMs();
+/// The speaker's drive changed at a tone tick (for the page's log of tones).
+void speakerChanged(std::int64_t tick, std::uint16_t divisor, double at_ms);
+/// Samples of the speaker's sound from sample `first` (48 000 a second from the run's
+/// start) for the page to play at their moment.
+void sound(std::int64_t first, const std::int16_t* samples, int count);
+/// Lets the page run (draw, take keys, play) for at least `ms` milliseconds.
+void sleepMs(int ms);
+
+} // namespace page
+} // namespace tidepool::web

@@ -1,0 +1,54 @@
+// A small static web server for the page's folder, on 127.0.0.1 only.
+//   node tests/web/serve.mjs DIR [PORT]   serves DIR and prints its address
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { extname, join, normalize, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const types = {
+    '.html': 'text/html; charset=utf-8',
+    '.js': 'text/javascript; charset=utf-8',
+    '.css': 'text/css; charset=utf-8',
+    '.wasm': 'application/wasm',
+    '.svg': 'image/svg+xml',
+    '.png': 'image/png',
+    '.webmanifest': 'application/manifest+json',
+};
+
+/// Serves `dir`; resolves to { url, close() }. `port` 0 takes a free one.
+export function serve(dir, port = 0) {
+    const root = resolve(dir);
+    const server = createServer(async (request, response) => {
+        const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+        const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
+        if (!file.startsWith(root)) {
+            response.writeHead(403).end();
+            return;
+        }
+        try {
+            const body = await readFile(file);
+            response.writeHead(200, {
+                'Content-Type': types[extname(file)] || 'application/octet-stream',
+                'Cache-Control': 'no-cache',
+            });
+            response.end(body);
+        } catch {
+            response.writeHead(404).end('not found');
+        }
+    });
+    return new Promise((done) => {
+        server.listen(port, '127.0.0.1', () => {
+            done({
+                url: `http://127.0.0.1:${server.address().port}/`,
+                close: () => new Promise((closed) => server.close(closed)),
+                server,
+            });
+        });
+    });
+}
+
+if (import.meta.url === pathToFileURL(process.argv[1]).href) {
+    const [dir = '.', port = '8000'] = process.argv.slice(2);
+    const { url } = await serve(dir, Number(port));
+    console.log(`tidepool's page is at ${url} (Ctrl+C stops the server)`);
+}
