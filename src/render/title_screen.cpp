@@ -1,5 +1,6 @@
 #include "core/numbers.h"
 #include "core/program.h"
+#include "render/title_clock.h"
 #include "sound/tunes.h"
 
 #include <array>
@@ -34,11 +35,6 @@ constexpr std::string_view promptLine = "-> Push a key...";
 constexpr float ringRadiusPx = 88.0F / 2.0F;
 constexpr float ringCentreXPx = 584.0F;
 constexpr float ringCentreYPx = 184.0F;
-
-constexpr Real blinkPhaseSeconds = 0.5L;
-constexpr Real secondsPerDay = 86'400.0L;
-/// The seconds per time-of-day count of the second program's clock.
-constexpr Real secondsPerClockCount = 0.0549254932L;
 
 } // namespace
 
@@ -98,16 +94,7 @@ void Program::promptUntilKey() {
         screen.moveTextCursor(27, 28);
         screen.printLine(promptLine);
         s.blinkStart = toSingle(readClock());
-        for (;;) {
-            Real elapsed = readClock() - static_cast<Real>(s.blinkStart);
-            // The clock fell back to 0 at midnight. (A difference only a little below 0
-            // comes from storing the start as a single, which may round it up.)
-            if (elapsed < -secondsPerDay / 2) {
-                elapsed += clockDay();
-            }
-            if (elapsed >= blinkPhaseSeconds) {
-                break;
-            }
+        while (!blinkPhaseOver(rules_.clock, readClock(), s.blinkStart)) {
             platform_.waitClockStep();
         }
         s.titleColour = static_cast<std::int16_t>(s.titleColour == 11 ? 5 : 11);
@@ -117,22 +104,11 @@ void Program::promptUntilKey() {
 }
 
 Real Program::clockDay() const {
-    if (rules_.clock == ClockSource::clockCount) {
-        return static_cast<Real>(timebase::clock_steps_per_day) * secondsPerClockCount;
-    }
-    return secondsPerDay;
+    return clockDayLength(rules_.clock);
 }
 
 Real Program::readClock() {
-    const std::int64_t steps = platform_.clockSteps();
-    if (rules_.clock == ClockSource::clockCount) {
-        return static_cast<Real>(steps) * secondsPerClockCount;
-    }
-    const timebase::TimeOfDay t = timebase::timeOfDayFromSteps(steps);
-    const Real seconds = static_cast<Real>(t.hours) * 3600.0L +
-                         static_cast<Real>(t.minutes) * 60.0L + static_cast<Real>(t.seconds) +
-                         static_cast<Real>(t.hundredths) / 100.0L;
-    return static_cast<Real>(toSingle(seconds));
+    return clockReading(rules_.clock, platform_.clockSteps());
 }
 
 } // namespace tidepool
