@@ -3,6 +3,7 @@
 
 #include "app/command_line.h"
 #include "app/key_names.h"
+#include "support/files_and_processes.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

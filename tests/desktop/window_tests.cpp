@@ -3,6 +3,7 @@
 
 #include "desktop/desktop_process.h"
 #include "platform/sdl/window_icon.h"
+#include "support/files_and_processes.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Whole headless runs recorded with --gif, read back with giflib: the frames are the
 // pictures of the run, and their delays its time.
 
+#include "support/files_and_processes.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Whole headless runs of the programs: the pictures after key sequences, the speaker's
 // recording, the run options and repeatability.
 
+#include "support/files_and_processes.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

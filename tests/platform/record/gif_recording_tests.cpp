@@ -2,6 +2,7 @@
 // and how long it lasts.
 
 #include "platform/record/gif_recording.h"
+#include "support/files_and_processes.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

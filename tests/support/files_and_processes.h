@@ -1,0 +1,73 @@
+#pragma once
+
+// What the tests that start processes or read the files of a run use: the programs' own
+// binaries, PNG screenshots, GIF and WAV recordings. The in-process suite (which also runs
+// compiled to WebAssembly) does without them.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tidepool::testing {
+
+/// A finished process.
+struct ProcessResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+/// Runs a program binary with arguments (each passed as one word).
+ProcessResult runBinary(const std::string& binary, const std::vector<std::string>& args,
+                        const std::vector<std::pair<std::string, std::string>>& environment = {});
+
+/// A fresh path in the test's temporary folder.
+std::string tempPath(const std::string& name);
+
+/// An 8-bit indexed PNG read back: its size, palette and pixels.
+struct IndexedImage {
+    int width = 0;
+    int height = 0;
+    int bit_depth = 0;
+    int colour_type = 0;
+    std::vector<std::uint8_t> palette; ///< r, g, b per entry
+    std::vector<std::uint8_t> pixels;
+    int at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+IndexedImage readPng(const std::string& path);
+
+/// An animated GIF read back with giflib, whole: the logical screen, the global palette,
+/// whether it loops, and each frame's rectangle, pixels, delay and disposal.
+struct GifAnimation {
+    struct Frame {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        int delay_cs = 0;
+        int disposal = 0;
+        bool transparent = false;
+        std::vector<std::uint8_t> pixels;
+    };
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> palette; ///< r, g, b per entry
+    bool loops = false;
+    std::vector<Frame> frames;
+    /// The picture once frames 0..`last` are drawn over colour 0, as the screen's pixels.
+    std::vector<std::uint8_t> pictureAfter(std::size_t last) const;
+    int totalDelayCs() const;
+};
+/// Fails the test when the file is not a complete, readable GIF.
+GifAnimation readGif(const std::string& path);
+
+/// The samples of a 16-bit mono WAV file, with its format checked.
+struct WavFile {
+    int sample_rate = 0;
+    int channels = 0;
+    int bits = 0;
+    std::vector<std::int16_t> samples;
+};
+WavFile readWav(const std::string& path);
+
+} // namespace tidepool::testing
