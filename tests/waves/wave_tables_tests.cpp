@@ -33,7 +33,7 @@ protected:
 
 TEST_F(WaveTables, StartValuesAreTheSinglesNearestToTheirFigures) {
     EXPECT_EQ(rig.s().pi, 3.1415927F);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(rig.s().waveLength1), 0x4316E9DCU);
+    EXPECT_EQ(__builtin_bit_cast(std::uint32_t, rig.s().waveLength1), 0x4316E9DCU);
     EXPECT_EQ(rig.s().waveLength2, 185.0F);
     EXPECT_EQ(rig.s().beamWidth, 10);
     EXPECT_EQ(rig.s().drawMode, "");
