@@ -202,8 +202,9 @@
     function layout() {
         const box = $('screen-box');
         const ratio = window.devicePixelRatio || 1;
-        const factor = Math.max(1, Math.floor(Math.min(box.clientWidth * ratio / WIDTH,
-                                                       box.clientHeight * ratio / HEIGHT)));
+        const fits = Math.min(box.clientWidth * ratio / WIDTH, box.clientHeight * ratio / HEIGHT);
+        // Whole factors; only a box smaller than the picture itself shrinks it.
+        const factor = fits >= 1 ? Math.floor(fits) : fits;
         canvas.style.width = (WIDTH * factor / ratio) + 'px';
         canvas.style.height = (HEIGHT * factor / ratio) + 'px';
     }

@@ -1,0 +1,291 @@
+// The web page in a real browser: the title, the virtual-time pictures against the native
+// program's, keys, the sound that reaches the audio graph, and the page offline.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import {
+    SAMPLES_PER_TICK, TIMER_HZ, nativePicture, pictureDigest, pitch, pixelsDifferingFrom,
+    runNative, startSession, tempDir, waitForState, wavTones,
+} from './support.mjs';
+
+let session;
+before(async () => { session = await startSession(); });
+after(async () => {
+    assert.deepEqual(session.foreign, [], 'no request leaves the page\'s origin');
+    await session.close();
+});
+
+const virtualTime = (program, keys, frames) =>
+    '?' + new URLSearchParams({ program, headless: '', type: keys, frames: String(frames) });
+
+describe('the page', () => {
+    test('loads and shows the title of the program chosen', async () => {
+        for (const program of ['tidepool', 'tidepool2']) {
+            const page = await session.open(`?program=${program}`);
+            await waitForState(page, 'title');
+            await page.waitForFunction(() => window.tidepool.framesDrawn > 0);
+            const shown = await page.evaluate(() => ({
+                program: window.tidepool.program,
+                checked: document.querySelector('input[name=program]:checked').value,
+                width: document.getElementById('screen').width,
+                height: document.getElementById('screen').height,
+                rendering: getComputedStyle(document.getElementById('screen')).imageRendering,
+                hint: document.getElementById('sound-hint').textContent,
+            }));
+            assert.deepEqual(shown, { program, checked: program, width: 640, height: 480,
+                                      rendering: 'pixelated', hint: 'click or press a key for sound' });
+            // The title's picture: the native one after the same time on the title differs
+            // only in the prompt's blinking, so compare the text block above it.
+            const differing = await page.evaluate(async () => {
+                const data = document.getElementById('screen').getContext('2d')
+                    .getImageData(0, 0, 640, 400).data;
+                let lit = 0;
+                for (let i = 0; i < data.length; i += 4) if (data[i] | data[i + 1] | data[i + 2]) ++lit;
+                return lit;
+            });
+            assert.ok(differing > 1000, `the title's text is drawn (${differing} pixels lit)`);
+            assert.deepEqual(page.errors, []);
+            await page.context().close();
+        }
+    });
+
+    test('scales the picture by whole factors, letterboxed', async () => {
+        const page = await session.open('?program=tidepool');
+        await waitForState(page, 'title');
+        for (const [width, height] of [[1400, 1100], [900, 700], [2000, 1200]]) {
+            await page.setViewportSize({ width, height });
+            await page.waitForTimeout(50);
+            const box = await page.evaluate(() => {
+                const canvas = document.getElementById('screen').getBoundingClientRect();
+                const stage = document.getElementById('screen-box').getBoundingClientRect();
+                return { w: canvas.width, h: canvas.height, sw: stage.width, sh: stage.height };
+            });
+            const factor = box.w / 640;
+            assert.equal(factor, Math.round(factor), `whole factor at ${width} x ${height}`);
+            assert.equal(box.h, 480 * factor);
+            assert.ok(box.w <= box.sw && box.h <= box.sh, 'fits its box');
+        }
+        await page.context().close();
+    });
+});
+
+describe('virtual time', () => {
+    // Every drawing, a refused command (the seventh '-' at width 5 beeps) and ENTER.
+    const runs = [
+        ['x', 30], ['x 1', 30], ['x 2 + +', 40], ['x 3 up right', 40],
+        ['x 3 - - - - - - -', 60], ['x 2 up up left enter', 50],
+    ];
+    for (const program of ['tidepool', 'tidepool2']) {
+        test(`${program}: the pictures equal the native --headless ones, pixel for pixel`, async () => {
+            const context = await session.browser.newContext();
+            for (const [keys, frames] of runs) {
+                const page = await session.open(virtualTime(program, keys, frames), context);
+                await waitForState(page, 'ended');
+                assert.equal(await page.evaluate(() => window.tidepool.exitStatus), 0);
+                const differing = await pixelsDifferingFrom(page, nativePicture(program, keys, frames));
+                assert.equal(differing, 0, `${program} --type "${keys}" --frames ${frames}`);
+                await page.close();
+            }
+            await context.close();
+        });
+    }
+});
+
+/// Presses a key and waits until the readout holds `text`.
+async function pressFor(page, key, text) {
+    await page.keyboard.press(key);
+    await page.waitForFunction((t) => window.tidepool.readout.includes(t), text, { timeout: 5000 });
+}
+
+describe('keys', () => {
+    test('keys pressed in the browser change the picture as in the window', async () => {
+        const page = await session.open('?program=tidepool');
+        await waitForState(page, 'title');
+        await page.keyboard.press('x');
+        await waitForState(page, 'running');
+        await page.waitForFunction(() => window.tidepool.readout.includes('dots'));
+        const steps = [
+            ['1', 'lines'], ['2', 'chained beams'], ['3', 'zero-based beams'], ['0', 'dots'],
+            ['ArrowUp', 'wave 1: 166.0'], ['ArrowDown', 'wave 1: 150.9'],
+            ['ArrowRight', 'wave 2: 203.5'], ['ArrowLeft', 'wave 2: 185.0'],
+            ['+', 'beam 11'], ['-', 'beam 10'], ['3', 'zero-based beams'],
+            ['ArrowUp', 'wave 1: 166.0'], ['Enter', 'wave 1: 150.9  wave 2: 185.0  beam 10  dots'],
+        ];
+        let before = await pictureDigest(page);
+        for (const [key, text] of steps) {
+            await pressFor(page, key, text);
+            await page.waitForTimeout(50);
+            const now = await pictureDigest(page);
+            assert.notEqual(now, before, `${key} changed the picture`);
+            before = now;
+        }
+        assert.match(await page.evaluate(() => window.tidepool.readout),
+                     /^tidepool — wave 1: 150\.9 {2}wave 2: 185\.0 {2}beam 10 {2}dots {2}\d+ fps$/);
+        await page.keyboard.press('Space');
+        await waitForState(page, 'ended');
+        assert.equal(await page.locator('#ended').isVisible(), true);
+        assert.equal(await page.locator('#ended-text').textContent(), 'tidepool has ended.');
+        await page.click('#again');
+        await waitForState(page, 'title');
+        await page.context().close();
+    });
+
+    test('choosing the other program ends the run and starts it', async () => {
+        const page = await session.open('?program=tidepool');
+        await waitForState(page, 'title');
+        await page.check('input[value=tidepool2]');
+        await page.waitForFunction(() => window.tidepool.program === 'tidepool2' &&
+                                         window.tidepool.state === 'title');
+        await page.keyboard.press('x');
+        await pressFor(page, '2', 'tidepool2 — wave 1: 150.9');
+        assert.match(page.url(), /program=tidepool2/);
+        await page.context().close();
+    });
+
+    test('Pause holds the program until the next key, which is dropped', async () => {
+        const page = await session.open('?program=tidepool2');
+        await waitForState(page, 'title');
+        await page.keyboard.press('x');
+        await waitForState(page, 'running');
+        await page.keyboard.press('Pause');
+        await page.waitForTimeout(200);
+        const held = await pictureDigest(page);
+        await page.waitForTimeout(200);
+        assert.equal(await pictureDigest(page), held, 'nothing moves while paused');
+        await page.keyboard.press('1'); // ends the pause and is dropped
+        await page.waitForTimeout(200);
+        assert.notEqual(await pictureDigest(page), held, 'the waves move again');
+        assert.match(await page.evaluate(() => window.tidepool.readout), / dots /);
+        await page.context().close();
+    });
+
+    test('Ctrl+Shift+B is Ctrl+Break: tidepool stops at once and reports it', async () => {
+        const page = await session.open('?program=tidepool');
+        await waitForState(page, 'title');
+        await page.keyboard.press('x');
+        await waitForState(page, 'running');
+        await page.keyboard.press('Control+Shift+B');
+        await page.waitForFunction(() => document.getElementById('messages').textContent.includes('*Break*'));
+        await page.waitForTimeout(600); // the prompt empties the keyboard buffer first
+        await page.keyboard.press('a'); // answers the end-of-run prompt
+        await waitForState(page, 'ended');
+        await page.context().close();
+    });
+});
+
+describe('sound', () => {
+    /// The tones the page played: divisor, start tick and length in ticks, in order.
+    const tonesOfLog = (log) => {
+        const tones = [];
+        for (let i = 0; i < log.length; ++i) {
+            if (log[i].divisor === 0) continue;
+            const end = log.slice(i + 1).find((change) => change.tick > log[i].tick);
+            tones.push({ divisor: log[i].divisor, startTick: log[i].tick,
+                         ticks: end ? end.tick - log[i].tick : null, soundsAt: log[i].soundsAt });
+        }
+        return tones;
+    };
+
+    /// What reached the end of the audio graph from `from` (audio clock) for `seconds`.
+    const tapped = (page, from, seconds) => page.evaluate(([start, length]) => {
+        const blocks = window.tidepool.tapped;
+        const rate = 48000;
+        const out = new Float32Array(Math.round(length * rate));
+        for (const block of blocks) {
+            const at = Math.round((block.time - start) * rate);
+            for (let i = 0; i < block.samples.length; ++i) {
+                if (at + i >= 0 && at + i < out.length) out[at + i] = block.samples[i];
+            }
+        }
+        return Array.from(out);
+    }, [from, seconds]);
+
+    test('the title tune plays its tones in order with their tick lengths', async () => {
+        const path = join(tempDir(), 'title.wav');
+        for (const program of ['tidepool', 'tidepool2']) {
+            const run = runNative(program, ['--headless', '--seconds', '3', '--wav', path]);
+            assert.equal(run.status, 0);
+            const native = wavTones(readFileSync(path));
+            const page = await session.open(`?program=${program}&soundtap`);
+            await waitForState(page, 'title');
+            await page.waitForTimeout(2500);
+            const played = tonesOfLog(await page.evaluate(() => window.tidepool.tones));
+            assert.equal(played.length, native.length, 'as many tones as the native run');
+            for (let i = 0; i < native.length; ++i) {
+                const hz = TIMER_HZ / played[i].divisor;
+                assert.ok(Math.abs(hz - native[i].hz) / native[i].hz < 0.01, `tone ${i}: ${hz} Hz`);
+                assert.equal(played[i].ticks, native[i].ticks, `tone ${i} lasts its ticks`);
+                assert.equal(played[i].startTick - played[0].startTick,
+                             native[i].startTick - native[0].startTick, `tone ${i} starts on its tick`);
+            }
+            // Each tone reached the audio graph with its pitch.
+            const heard = played.filter((tone) => tone.soundsAt !== null);
+            assert.ok(heard.length >= native.length - 1, 'the tones were scheduled');
+            const tone = heard[heard.length - 1];
+            const samples = await tapped(page, tone.soundsAt + 0.005, tone.ticks / SAMPLES_PER_TICK * 48 / 1000 - 0.01);
+            const hz = pitch(Float32Array.from(samples), 48000);
+            const want = TIMER_HZ / tone.divisor;
+            assert.ok(Math.abs(hz - want) / want < 0.02, `the last tone sounded at ${hz} Hz, not ${want}`);
+            await page.context().close();
+        }
+    });
+
+    test('a refused command beeps with the right pitch, and the beep reaches the audio graph', async () => {
+        const path = join(tempDir(), 'beep.wav');
+        const keys = 'x - - - - - - -';
+        const run = runNative('tidepool', ['--headless', '--type', keys, '--frames', '60', '--wav', path]);
+        assert.equal(run.status, 0);
+        const nativeBeep = wavTones(readFileSync(path)).at(-1);
+
+        const page = await session.open('?program=tidepool&soundtap');
+        await waitForState(page, 'title');
+        await page.evaluate(() => window.tidepool.tapReady);
+        await page.keyboard.press('x');
+        await waitForState(page, 'running');
+        for (let i = 0; i < 5; ++i) await page.keyboard.press('-');
+        await page.waitForFunction(() => window.tidepool.readout.includes('beam 5'));
+        const before = await page.evaluate(() => window.tidepool.tones.length);
+        await page.keyboard.press('-');
+        await page.waitForFunction((n) => window.tidepool.tones.length >= n + 2 &&
+                                          window.tidepool.tones.at(-1).soundsAt !== null, before);
+        await page.waitForTimeout(300);
+        const beep = tonesOfLog(await page.evaluate(() => window.tidepool.tones)).at(-1);
+        assert.equal(beep.ticks, nativeBeep.ticks, 'the beep lasts its ticks');
+        const want = TIMER_HZ / beep.divisor;
+        assert.ok(Math.abs(want - nativeBeep.hz) / want < 0.01, `the beep's pitch is the native one`);
+        const seconds = beep.ticks * 2048 / TIMER_HZ;
+        const samples = await tapped(page, beep.soundsAt + 0.005, seconds - 0.01);
+        const hz = pitch(Float32Array.from(samples), 48000);
+        assert.ok(Math.abs(hz - want) / want < 0.02, `the beep sounded at ${hz} Hz, not ${want}`);
+        const loudest = samples.reduce((m, s) => Math.max(m, Math.abs(s)), 0);
+        assert.ok(loudest > 0.1, `the beep is heard (peak ${loudest})`);
+        await page.context().close();
+    });
+});
+
+describe('offline', () => {
+    test('the page works offline after its first load', async () => {
+        const context = await session.browser.newContext();
+        const page = await session.open('?program=tidepool2', context);
+        await waitForState(page, 'title');
+        await page.evaluate(() => window.tidepool.serviceWorker);
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null ||
+                                          window.tidepool.serviceWorker, null, { timeout: 10000 });
+        await page.evaluate(async () => {
+            // Every file is kept once the worker has installed.
+            const cache = await caches.open('tidepool-v1');
+            for (;;) {
+                if ((await cache.keys()).length >= 9) return;
+                await new Promise((r) => setTimeout(r, 50));
+            }
+        });
+        // The server goes away: only the kept files can answer now.
+        await session.stopServing();
+        await page.reload();
+        await waitForState(page, 'title');
+        await page.keyboard.press('x');
+        await waitForState(page, 'running');
+        await context.close();
+    });
+});

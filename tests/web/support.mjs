@@ -1,0 +1,176 @@
+// What the browser tests share: the page's folder served on 127.0.0.1, Debian's chromium
+// driven by playwright-core (which never downloads a browser of its own), and the native
+// programs to compare with.
+import { chromium } from 'playwright-core';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { serve } from './serve.mjs';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+/// The built page (scripts/web.sh build DIR) and the native programs' folder.
+export const siteDir = process.env.TIDEPOOL_WEB_SITE || join(root, 'build-web/site');
+export const nativeDir = process.env.TIDEPOOL_BIN_DIR || join(root, 'build/src/app');
+
+export const TIMER_HZ = 1193182;
+export const SAMPLES_PER_TICK = 48000 * 2048 / TIMER_HZ;
+
+/// The browser to use: $CHROMIUM, else the first chromium found.
+export function chromiumPath() {
+    const candidates = [process.env.CHROMIUM, '/usr/bin/chromium', '/usr/bin/chromium-browser',
+                        '/usr/bin/google-chrome'];
+    const found = candidates.find((path) => path && existsSync(path));
+    if (!found) throw new Error('no chromium found: scripts/install-deps.sh web installs it');
+    return found;
+}
+
+export async function launch() {
+    const args = [
+        '--headless=new', '--disable-gpu', '--autoplay-policy=no-user-gesture-required',
+        '--disable-background-networking', '--disable-component-update', '--disable-sync',
+        '--disable-quic', '--no-first-run', '--disable-default-apps', '--mute-audio',
+    ];
+    if (process.getuid?.() === 0) args.push('--no-sandbox');
+    return chromium.launch({ executablePath: chromiumPath(), args, headless: true });
+}
+
+/// The page served, a browser, and the requests that left the page's origin.
+export async function startSession() {
+    const server = await serve(siteDir);
+    const browser = await launch();
+    const foreign = [];
+    let serving = true;
+    return {
+        server,
+        browser,
+        foreign,
+        async open(query = '', context = null) {
+            const owner = context || (await browser.newContext({ viewport: { width: 1200, height: 800 } }));
+            const page = await owner.newPage();
+            page.on('request', (request) => {
+                const url = request.url();
+                if (!url.startsWith(server.url) && !url.startsWith('blob:') && !url.startsWith('data:')) {
+                    foreign.push(url);
+                }
+            });
+            page.errors = [];
+            page.on('pageerror', (error) => page.errors.push(error.message));
+            await page.goto(server.url + query);
+            return page;
+        },
+        /// Stops the server (the page is then offline).
+        async stopServing() {
+            if (!serving) return;
+            serving = false;
+            server.server.closeAllConnections();
+            await server.close();
+        },
+        async close() {
+            await browser.close();
+            await this.stopServing();
+        },
+    };
+}
+
+export async function waitForState(page, state, timeout = 15000) {
+    await page.waitForFunction((s) => window.tidepool && window.tidepool.state === s, state,
+                               { timeout });
+}
+
+/// Runs a native program; gives its status and the files it wrote.
+export function runNative(program, args) {
+    const binary = join(nativeDir, program);
+    const result = spawnSync(binary, args, { encoding: 'utf8', timeout: 120000 });
+    if (result.error) throw result.error;
+    return result;
+}
+
+export function tempDir() {
+    return mkdtempSync(join(tmpdir(), 'tidepool-web-'));
+}
+
+/// The native --headless picture of a run, as PNG bytes.
+export function nativePicture(program, keys, frames) {
+    const path = join(tempDir(), 'shot.png');
+    const run = runNative(program, ['--headless', '--type', keys, '--frames', String(frames),
+                                    '--screenshot', path]);
+    if (run.status !== 0) throw new Error(`${program} failed: ${run.stderr}`);
+    return readFileSync(path);
+}
+
+/// How many pixels of the page's canvas differ from a PNG's.
+export async function pixelsDifferingFrom(page, png) {
+    return page.evaluate(async (base64) => {
+        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+                                               { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(bitmap, 0, 0);
+        const want = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+        const screen = document.getElementById('screen');
+        const got = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+        if (want.length !== got.length) return -1;
+        let differing = 0;
+        for (let i = 0; i < got.length; i += 4) {
+            if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) ++differing;
+        }
+        return differing;
+    }, png.toString('base64'));
+}
+
+/// A digest of the page's picture, to see that it changed.
+export async function pictureDigest(page) {
+    return page.evaluate(() => {
+        const screen = document.getElementById('screen');
+        const data = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+        let hash = 2166136261;
+        for (let i = 0; i < data.length; i += 4) hash = Math.imul(hash ^ data[i] ^ data[i + 1] << 8 ^ data[i + 2] << 16, 16777619);
+        return hash >>> 0;
+    });
+}
+
+/// The tones of a 16-bit mono WAV file: for each, its start and length in tone ticks and
+/// its pitch from its periods.
+export function wavTones(bytes) {
+    const samples = new Int16Array(bytes.buffer, bytes.byteOffset + 44, (bytes.length - 44) >> 1);
+    return tonesOf(samples, 48000).map((tone) => ({
+        startTick: Math.round(tone.first / SAMPLES_PER_TICK),
+        ticks: Math.round(tone.length / SAMPLES_PER_TICK),
+        hz: tone.hz,
+    }));
+}
+
+/// Stretches of sound between silences (a silence: `quiet` samples or more at zero), with
+/// their pitch from the rising zero crossings.
+export function tonesOf(samples, rate, quiet = 48) {
+    const tones = [];
+    let i = 0;
+    while (i < samples.length) {
+        while (i < samples.length && samples[i] === 0) ++i;
+        if (i >= samples.length) break;
+        const first = i;
+        let zeros = 0;
+        let last = i;
+        while (i < samples.length && zeros < quiet) {
+            if (samples[i] === 0) ++zeros; else { zeros = 0; last = i; }
+            ++i;
+        }
+        tones.push({ first, length: last - first + 1, hz: pitch(samples.subarray(first, last + 1), rate) });
+    }
+    return tones;
+}
+
+/// The pitch of a stretch of sound from its rising zero crossings.
+export function pitch(samples, rate) {
+    const crossings = [];
+    for (let i = 1; i < samples.length; ++i) {
+        if (samples[i - 1] < 0 && samples[i] >= 0) {
+            crossings.push(i - 1 + samples[i - 1] / (samples[i - 1] - samples[i]));
+        }
+    }
+    if (crossings.length < 2) return 0;
+    return (crossings.length - 1) * rate / (crossings[crossings.length - 1] - crossings[0]);
+}
