@@ -3,11 +3,11 @@
 #include <emscripten.h>
 
 // clang-format off
-EM_JS(void, tidepool_attach, (const void* picture, const void* palette), {
-    Module.page.attach(picture, palette);
+EM_JS(void, tidepool_attach, (const void* picture), {
+    Module.page.attach(picture);
 });
-EM_JS(void, tidepool_draw_now, (const void* picture, const void* palette), {
-    Module.page.drawNow(picture, palette);
+EM_JS(void, tidepool_draw_now, (const void* picture), {
+    Module.page.drawNow(picture);
 });
 EM_JS(void, tidepool_state, (const char* state, int status), {
     Module.page.setState(UTF8ToString(state), status);
@@ -36,16 +36,19 @@ EM_JS(void, tidepool_speaker, (double tick, int divisor, double at_ms), {
 EM_JS(void, tidepool_sound, (double first, const void* samples, int count), {
     Module.page.sound(first, HEAP16.subarray(samples >> 1, (samples >> 1) + count));
 });
+EM_ASYNC_JS(void, tidepool_wait_for_draw, (int ms), {
+    await Module.page.waitForDraw(ms);
+});
 // clang-format on
 
 namespace tidepool::web::page {
 
-void attach(const ShownPicture& picture, const std::uint32_t* palette) {
-    tidepool_attach(&picture, palette);
+void attach(const ShownPicture& picture) {
+    tidepool_attach(&picture);
 }
 
-void drawNow(const ShownPicture& picture, const std::uint32_t* palette) {
-    tidepool_draw_now(&picture, palette);
+void drawNow(const ShownPicture& picture) {
+    tidepool_draw_now(&picture);
 }
 
 void setState(std::string_view state, int exit_status) {
@@ -91,6 +94,10 @@ void sound(std::int64_t first, const std::int16_t* samples, int count) {
 
 void sleepMs(int ms) {
     emscripten_sleep(static_cast<unsigned>(ms));
+}
+
+void waitForDraw(int ms) {
+    tidepool_wait_for_draw(ms);
 }
 
 } // namespace tidepool::web::page

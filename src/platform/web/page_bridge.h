@@ -6,20 +6,13 @@
 // sound that the back-end renders. No call goes from the page into the program while the
 // program waits: the page only reads and writes memory then.
 
+#include "platform/web/shown_picture.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace tidepool::web {
-
-/// What the page shows, in the program's memory: the last complete frame in palette
-/// indexes, and the rows that changed since the page last drew (the page resets them).
-struct ShownPicture {
-    std::uint32_t version = 0; ///< counts the pictures shown
-    std::int32_t top = 0;      ///< first changed row, or -1 when none
-    std::int32_t bottom = -1;  ///< last changed row
-    std::uint8_t pixels[640 * 480] = {};
-};
 
 /// A key press taken from the page's queue.
 struct PageKey {
@@ -30,10 +23,10 @@ struct PageKey {
 
 namespace page {
 
-/// Hands the page the picture it draws from and the 16 colours as 0xRRGGBB.
-void attach(const ShownPicture& picture, const std::uint32_t* palette);
+/// Hands the page the picture it draws from.
+void attach(const ShownPicture& picture);
 /// Has the page draw that picture at once, and forget it.
-void drawNow(const ShownPicture& picture, const std::uint32_t* palette);
+void drawNow(const ShownPicture& picture);
 /// "title", "running" or "ended" (with the exit status).
 void setState(std::string_view state, int exit_status = 0);
 /// The learner's line under the picture.
@@ -53,6 +46,9 @@ void speakerChanged(std::int64_t tick, std::uint16_t divisor, double at_ms);
 void sound(std::int64_t first, const std::int16_t* samples, int count);
 /// Lets the page run (draw, take keys, play) for at least `ms` milliseconds.
 void sleepMs(int ms);
+/// Lets the page run until it has drawn its next picture, or for `ms` milliseconds at
+/// most; at once while the page is hidden.
+void waitForDraw(int ms);
 
 } // namespace page
 } // namespace tidepool::web

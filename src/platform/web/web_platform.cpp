@@ -1,12 +1,10 @@
 #include "platform/web/web_platform.h"
 
 #include "platform/backend.h"
-#include "platform/pc/palette.h"
 #include "platform/pc/timebase.h"
 #include "platform/web/web_keys.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace tidepool::web {
@@ -16,51 +14,20 @@ namespace {
 constexpr std::int64_t ns_per_ms = 1'000'000;
 /// The longest a wait goes without looking at the page's keys and requests.
 constexpr std::int64_t longest_sleep_ns = 50 * ns_per_ms;
+/// How long one wait for the page's drawing lasts at most, so that the tone ticks go on.
+constexpr std::int64_t ms_per_tick_wait = 4;
 /// How often a pause looks for the key that ends it.
 constexpr std::int64_t pause_look_ns = 10 * ns_per_ms;
 /// After the speaker's last change the tone player may change it again this soon; until
 /// then waits wake at every tone tick so that each change is passed on in time.
 constexpr std::int64_t busy_ticks_after_change = 64;
 
-/// The 16 colours as 0xRRGGBB.
-std::array<std::uint32_t, 16> pagePalette() {
-    std::array<std::uint32_t, 16> colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        const Rgb c = defaultPalette[i];
-        colours[i] =
-            static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
-    }
-    return colours;
-}
-
-/// Copies the changed rows of the screen into the page's picture.
-void copyRows(const Screen& screen, const ChangedRows& changes, ShownPicture& shown) {
-    bool changed = false;
-    for (int y = 0; y < Screen::height_px; ++y) {
-        if (!changes.rowChanged(y)) {
-            continue;
-        }
-        const auto row = static_cast<std::size_t>(y) * Screen::width_px;
-        const auto first = static_cast<std::size_t>(changes.first[static_cast<std::size_t>(y)]);
-        const auto last = static_cast<std::size_t>(changes.last[static_cast<std::size_t>(y)]);
-        std::memcpy(shown.pixels + row + first, screen.pixels().data() + row + first,
-                    last - first + 1);
-        shown.top = shown.top < 0 ? y : std::min(shown.top, y);
-        shown.bottom = std::max(shown.bottom, y);
-        changed = true;
-    }
-    if (changed) {
-        ++shown.version;
-    }
-}
-
 } // namespace
 
 WebPlatform::WebPlatform(RunOptions options, BreakHandling break_handling)
     : PlatformBase(std::move(options), break_handling), start_ms_(page::nowMs()),
       day_start_ns_(
-          std::clamp<std::int64_t>(page::localTimeOfDayNs(), 0, timebase::ns_per_day - 1)),
-      palette_(pagePalette()) {}
+          std::clamp<std::int64_t>(page::localTimeOfDayNs(), 0, timebase::ns_per_day - 1)) {}
 
 std::int64_t WebPlatform::now() {
     return static_cast<std::int64_t>((page::nowMs() - start_ms_) * ns_per_ms);
@@ -69,19 +36,27 @@ std::int64_t WebPlatform::now() {
 // --- Display --------------------------------------------------------------------------
 
 bool WebPlatform::openDisplay() {
-    page::attach(*picture_, palette_.data());
+    page::attach(*picture_);
     page::setState("title");
     return true;
 }
 
 void WebPlatform::present(const Screen& screen, const ChangedRows& changes) {
-    copyRows(screen, changes, *picture_);
+    picture_->take(screen, changes);
 }
 
 void WebPlatform::frameStart() {
     if (!running_) {
         running_ = true;
         page::setState("running");
+    }
+    // A frame starts only once the page has drawn the one before, so that the page shows
+    // every frame and the frames keep the pace of the page's drawing; a page that does not
+    // draw (hidden) holds nothing up.
+    const std::int64_t give_up = now() + longest_sleep_ns;
+    while (picture_->drawn != picture_->version && now() < give_up) {
+        catchUp();
+        page::waitForDraw(static_cast<int>(ms_per_tick_wait));
     }
     PlatformBase::frameStart();
 }
@@ -201,13 +176,8 @@ void WebPlatform::speakerChanged(std::int64_t tick, std::uint16_t divisor) {
 
 void showOnPage(const Screen& screen) {
     const auto picture = std::make_unique<ShownPicture>();
-    const std::array<std::uint32_t, 16> palette = pagePalette();
-    ChangedRows all;
-    for (int y = 0; y < Screen::height_px; ++y) {
-        all.add(y, 0, Screen::width_px - 1);
-    }
-    copyRows(screen, all, *picture);
-    page::drawNow(*picture, palette.data());
+    picture->takeAll(screen);
+    page::drawNow(*picture);
 }
 
 } // namespace tidepool::web

@@ -53,7 +53,6 @@ private:
     double start_ms_;
     std::int64_t day_start_ns_;
     std::unique_ptr<ShownPicture> picture_ = std::make_unique<ShownPicture>();
-    std::array<std::uint32_t, 16> palette_;
     WebSound sound_;
     bool running_ = false;
     bool sounding_ = false;

@@ -35,6 +35,9 @@ void WebSound::pump(std::int64_t now_ns) {
         next_sample_ = now_sample; // silence: nothing to hear, nothing to send
         return;
     }
+    if (synth_.silent() && next_sample_ >= sound_until_) {
+        next_sample_ = std::max(next_sample_, change); // the silence before the tone is not sent
+    }
     next_sample_ = std::max(next_sample_, now_sample - longest_block);
     const auto count = static_cast<std::size_t>(now_sample - next_sample_);
     block_.resize(count);

@@ -9,17 +9,18 @@
     const SAMPLE_RATE = 48000;
     /// How far the sound trails the program's ticks: the program hands over its sound up
     /// to the moment it stands at, and the audio clock plays it this much later.
-    const SOUND_DELAY_S = 0.04;
+    const SOUND_DELAY_S = 0.06;
     /// A block that would start sooner than this from now is late.
     const SOUND_MARGIN_S = 0.004;
+    /// How far the audio clock may drift from the page's before the sound moves (the audio
+    /// clock advances in steps of its device's blocks: this is well above them).
+    const SOUND_DRIFT_S = 0.025;
     const TIMER_HZ = 1193182;
     const CLOCKS_PER_TICK = 2048;
 
     const $ = (id) => document.getElementById(id);
     const canvas = $('screen');
     const context = canvas.getContext('2d', { alpha: false });
-    const image = context.createImageData(WIDTH, HEIGHT);
-    const pixels32 = new Uint32Array(image.data.buffer);
     const params = new URLSearchParams(location.search);
 
     // What the page tells scripts (and tests) about itself.
@@ -31,6 +32,8 @@
         /// performance.now() at the first drawn title frame, and at the page's start.
         firstTitleFrameMs: null,
         framesDrawn: 0,
+        /// Pictures the program showed (each drawn, unless one came before the last was).
+        picturesShown: 0,
         /// Every change of the speaker's drive: tick, divisor, when the program made it
         /// (ms of run time) and when it sounds on the audio clock (s, null when unheard).
         tones: [],
@@ -38,6 +41,8 @@
         soundAnchor: null,
         /// Sound blocks that had to be moved later because they came too late.
         lateBlocks: 0,
+        /// The furthest the audio clock wandered from the page's clock, in ms.
+        soundWanderMs: 0,
         /// With ?soundtap: what reached the end of the audio graph.
         tapped: [],
         audioState: 'none',
@@ -71,7 +76,7 @@
     let muted = false;
     let volume = 1;
     let lastBlockEnd = -1; // the sample after the last block scheduled
-    let soundBase = 0;     // audio clock time of run sample 0 for the blocks now running
+    let soundBase = null;  // audio clock time of run sample 0
 
     function setUpAudio() {
         const AudioContextType = window.AudioContext || window.webkitAudioContext;
@@ -114,16 +119,20 @@
 
     function playSound(first, samples) {
         if (!audio || audio.state !== 'running') {
-            lastBlockEnd = -1; // unheard: the next block sets the timeline afresh
+            soundBase = null; // unheard: the sound takes up its place afresh once it runs
             return;
         }
         const count = samples.length;
-        const runNow = (first + count) / SAMPLE_RATE;
-        if (first !== lastBlockEnd) {
-            // After a silence: the sound takes up its place behind the program's clock.
-            soundBase = audio.currentTime + SOUND_DELAY_S - runNow;
+        // The program hands over its sound up to the moment it stands at: the block's end
+        // is now, and it sounds SOUND_DELAY_S later on the audio clock.
+        const nominal = audio.currentTime + SOUND_DELAY_S - (first + count) / SAMPLE_RATE;
+        // One place on the audio clock for the whole run, so that every tone keeps its
+        // tick; it moves only in a silence, once the two clocks have drifted apart.
+        if (soundBase === null || (first !== lastBlockEnd && Math.abs(nominal - soundBase) > SOUND_DRIFT_S)) {
+            soundBase = nominal;
             if (tidepool.soundAnchor === null) tidepool.soundAnchor = soundBase;
         }
+        tidepool.soundWanderMs = Math.max(tidepool.soundWanderMs, Math.abs(nominal - soundBase) * 1000);
         let start = soundBase + first / SAMPLE_RATE;
         const earliest = audio.currentTime + SOUND_MARGIN_S;
         if (start < earliest) {
@@ -151,50 +160,56 @@
     // --- Picture ------------------------------------------------------------------------
 
     let module = null;
-    let picture = 0;       // address of the shown picture in the program's memory
-    let palette = new Uint32Array(16);
+    let picture = 0; // address of the shown picture in the program's memory
+    let image = null; // the picture's pixels as ImageData, straight over that memory
+    const PIXELS_OFFSET = 24; // after version, drawn, top, bottom, left, right
+    let drawWaiters = [];
+
+    function attach(picturePtr) {
+        picture = picturePtr;
+        image = new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, picture + PIXELS_OFFSET,
+                                                    WIDTH * HEIGHT * 4), WIDTH, HEIGHT);
+        drawnVersion = -1;
+    }
+
     let drawnVersion = -1;
 
-    function attach(picturePtr, palettePtr) {
-        picture = picturePtr;
-        const colours = module.HEAPU32.subarray(palettePtr >> 2, (palettePtr >> 2) + 16);
-        palette = new Uint32Array(16);
-        for (let i = 0; i < 16; ++i) {
-            const c = colours[i];
-            // ImageData holds r, g, b, a bytes: little-endian, that is 0xAABBGGRR.
-            palette[i] = 0xff000000 | (c & 0xff) << 16 | (c & 0xff00) | (c >> 16 & 0xff);
+    /// Puts the rectangle of the picture that changed since it was last drawn on the canvas.
+    function draw() {
+        if (!module || !picture) return;
+        const words = module.HEAP32;
+        const at = picture >> 2;
+        const version = words[at];
+        if (version === drawnVersion) return;
+        tidepool.picturesShown += drawnVersion < 0 ? 1 : version - drawnVersion;
+        drawnVersion = version;
+        words[at + 1] = version;
+        const [top, bottom, left, right] = words.subarray(at + 2, at + 6);
+        words.fill(-1, at + 2, at + 6);
+        if (top < 0) return;
+        if (image.data.buffer !== module.HEAPU8.buffer) attach(picture); // the memory grew
+        context.putImageData(image, 0, 0, left, top, right - left + 1, bottom - top + 1);
+        ++tidepool.framesDrawn;
+        if (tidepool.firstTitleFrameMs === null && tidepool.state === 'title') {
+            tidepool.firstTitleFrameMs = performance.now();
         }
-        drawnVersion = -1;
     }
 
     function onFrame() {
         requestAnimationFrame(onFrame);
         draw();
+        const waiting = drawWaiters;
+        drawWaiters = [];
+        for (const wake of waiting) wake();
     }
 
-    /// Draws the rows of the picture that changed since it was last drawn.
-    function draw() {
-        if (!module || !picture) return;
-        const heap32 = module.HEAP32;
-        const version = heap32[picture >> 2];
-        if (version === drawnVersion) return;
-        drawnVersion = version;
-        const top = heap32[(picture >> 2) + 1];
-        const bottom = heap32[(picture >> 2) + 2];
-        heap32[(picture >> 2) + 1] = -1;
-        heap32[(picture >> 2) + 2] = -1;
-        if (top < 0) return;
-        const heap8 = module.HEAPU8;
-        const base = picture + 12;
-        for (let y = top; y <= bottom; ++y) {
-            const row = y * WIDTH;
-            for (let x = 0; x < WIDTH; ++x) pixels32[row + x] = palette[heap8[base + row + x] & 15];
-        }
-        context.putImageData(image, 0, 0, 0, top, WIDTH, bottom - top + 1);
-        ++tidepool.framesDrawn;
-        if (tidepool.firstTitleFrameMs === null && tidepool.state === 'title') {
-            tidepool.firstTitleFrameMs = performance.now();
-        }
+    /// Resolves once the next animation frame has drawn, or after `ms` at most.
+    function waitForDraw(ms) {
+        if (document.hidden) return Promise.resolve();
+        return new Promise((wake) => {
+            drawWaiters.push(wake);
+            setTimeout(wake, ms);
+        });
     }
 
     // --- Layout: whole factors of the picture, letterboxed ------------------------------
@@ -264,10 +279,11 @@
 
     const pageCalls = {
         attach,
-        drawNow(picturePtr, palettePtr) {
-            attach(picturePtr, palettePtr);
+        drawNow(picturePtr) {
+            attach(picturePtr);
             draw();
             picture = 0;
+            image = null;
         },
         setState,
         setReadout(text) {
@@ -276,6 +292,7 @@
         },
         nextKey() { return keys.shift() || null; },
         stopRequested() { return stopRequested; },
+        waitForDraw,
         speakerChanged(tick, divisor, atMs) {
             tidepool.tones.push({ tick, divisor, atMs, soundsAt: null });
         },
@@ -290,6 +307,10 @@
         stopRequested = false;
         keys.length = 0;
         lastBlockEnd = -1;
+        soundBase = null;
+        tidepool.soundAnchor = null;
+        tidepool.lateBlocks = 0;
+        tidepool.soundWanderMs = 0;
         picture = 0;
         $('messages').textContent = '';
         $('readout').textContent = '';

@@ -1,0 +1,165 @@
+// The web page's figures, measured side by side in one run (scripts/measure-web.sh):
+// sizes, load to the first title frame, the frame rate held, the browser's CPU against an
+// empty page that only runs requestAnimationFrame, and the tones against their ticks.
+import { readFileSync, readdirSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
+import { join } from 'node:path';
+import { TIMER_HZ, launch, siteDir, startSession, waitForState } from './support.mjs';
+
+const seconds = Number(process.env.MEASURE_SECONDS || 10);
+const rows = [];
+const report = (what, value, goal = '') => {
+    rows.push([what, value, goal]);
+    console.log(`${what.padEnd(58)} ${String(value).padEnd(24)} ${goal}`);
+};
+
+// --- Sizes --------------------------------------------------------------------------------
+const sizeOf = (name) => {
+    const bytes = readFileSync(join(siteDir, name));
+    return { plain: bytes.length, gzipped: gzipSync(bytes, { level: 9 }).length };
+};
+const kb = (n) => (n / 1024).toFixed(1) + ' KB';
+let codePlain = 0;
+let codeGzipped = 0;
+for (const name of ['tidepool.wasm', 'tidepool.js', 'page.js']) {
+    const size = sizeOf(name);
+    codePlain += size.plain;
+    codeGzipped += size.gzipped;
+    report(`${name} plain / gzipped`, `${kb(size.plain)} / ${kb(size.gzipped)}`);
+}
+report('wasm + JS gzipped', kb(codeGzipped), 'goal <= 250 KB');
+let folder = 0;
+for (const name of readdirSync(siteDir)) folder += readFileSync(join(siteDir, name)).length;
+report('the whole folder, plain', kb(folder));
+
+// --- Load to the first title frame -------------------------------------------------------
+const session = await startSession();
+const loads = [];
+for (let i = 0; i < 5; ++i) {
+    const page = await session.open('?program=tidepool');
+    await waitForState(page, 'title');
+    await page.waitForFunction(() => window.tidepool.firstTitleFrameMs !== null);
+    loads.push(await page.evaluate(() => ({
+        frame: window.tidepool.firstTitleFrameMs,
+        load: performance.getEntriesByType('navigation')[0].loadEventEnd,
+    })));
+    await page.context().close();
+}
+const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+report('first title frame after navigation start (median of 5)',
+       median(loads.map((l) => l.frame)).toFixed(0) + ' ms');
+report('first title frame after the load event (median of 5)',
+       median(loads.map((l) => l.frame - l.load)).toFixed(0) + ' ms', 'goal <= 150 ms');
+
+// --- Tones against their ticks -----------------------------------------------------------
+const tickMs = (tick) => tick * 2048 * 1000 / TIMER_HZ;
+let tones = 0;
+let worstLateMs = 0;
+let worstScheduleTicks = 0;
+let lateBlocks = 0;
+let worstWanderMs = 0;
+for (const program of ['tidepool', 'tidepool2']) {
+    const page = await session.open(`?program=${program}`);
+    await waitForState(page, 'title');
+    await page.waitForTimeout(2000); // the title tune
+    await page.keyboard.press('x');
+    await waitForState(page, 'running');
+    for (let i = 0; i < 6; ++i) {
+        await page.keyboard.press('-');
+        await page.waitForTimeout(150);
+    }
+    for (let i = 0; i < 3; ++i) {
+        await page.keyboard.press('-'); // refused at width 5: a beep each
+        await page.waitForTimeout(300);
+    }
+    const log = await page.evaluate(() => ({
+        tones: window.tidepool.tones, anchor: window.tidepool.soundAnchor,
+        late: window.tidepool.lateBlocks, wander: window.tidepool.soundWanderMs,
+    }));
+    lateBlocks += log.late;
+    worstWanderMs = Math.max(worstWanderMs, log.wander);
+    for (const tone of log.tones) {
+        ++tones;
+        worstLateMs = Math.max(worstLateMs, tone.atMs - tickMs(tone.tick));
+        if (tone.soundsAt !== null && log.anchor !== null) {
+            const off = (tone.soundsAt - log.anchor) * 1000 - tickMs(tone.tick);
+            worstScheduleTicks = Math.max(worstScheduleTicks, Math.abs(off) / tickMs(1));
+        }
+    }
+    await page.context().close();
+}
+report(`speaker changes measured (title tunes and beeps)`, tones);
+report('  latest a change was made after its tick', worstLateMs.toFixed(1) + ' ms',
+       '(the sound trails the ticks by 60 ms)');
+report('  furthest the audio clock wandered from the page\'s', worstWanderMs.toFixed(1) + ' ms');
+report('  furthest a change sounded from its tick', worstScheduleTicks.toFixed(2) + ' ticks',
+       'goal <= 1 tick');
+report('  sound blocks that came too late to play on time', lateBlocks);
+await session.close();
+
+// --- Frame rate and CPU, each in a browser of its own ------------------------------------
+/// CPU seconds of every process this one started (the browser), and theirs.
+function cpuSeconds() {
+    const ticks = 100; // USER_HZ on Linux
+    const stats = new Map();
+    for (const entry of readdirSync('/proc')) {
+        if (!/^\d+$/.test(entry)) continue;
+        try {
+            const text = readFileSync(`/proc/${entry}/stat`, 'utf8');
+            const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
+            stats.set(Number(entry), { ppid: Number(fields[1]), cpu: Number(fields[11]) + Number(fields[12]) });
+        } catch { /* gone */ }
+    }
+    let total = 0;
+    const visit = (pid) => {
+        for (const [child, stat] of stats) {
+            if (stat.ppid === pid) {
+                total += stat.cpu;
+                visit(child);
+            }
+        }
+    };
+    visit(process.pid);
+    return total / ticks;
+}
+
+async function measureBrowser(prepare) {
+    const local = await startSession();
+    const page = await local.browser.newContext().then((c) => c.newPage());
+    await prepare(page, local);
+    await page.evaluate(() => {
+        window.rafTicks = 0;
+        const count = () => { ++window.rafTicks; requestAnimationFrame(count); };
+        requestAnimationFrame(count);
+    });
+    await page.waitForTimeout(1000); // settle
+    const start = await page.evaluate(() => ({ raf: window.rafTicks, drawn: window.tidepool?.framesDrawn ?? 0, shown: window.tidepool?.picturesShown ?? 0, t: performance.now() }));
+    const cpuStart = cpuSeconds();
+    await page.waitForTimeout(seconds * 1000);
+    const cpuEnd = cpuSeconds();
+    const end = await page.evaluate(() => ({ raf: window.rafTicks, drawn: window.tidepool?.framesDrawn ?? 0, shown: window.tidepool?.picturesShown ?? 0, t: performance.now(), readout: window.tidepool?.readout }));
+    await local.close();
+    const elapsed = (end.t - start.t) / 1000;
+    return { cpu: (cpuEnd - cpuStart) / elapsed, raf: (end.raf - start.raf) / elapsed,
+             drawn: end.drawn - start.drawn, shown: end.shown - start.shown, rafCount: end.raf - start.raf, elapsed, readout: end.readout };
+}
+
+const empty = await measureBrowser(async (page) => {
+    await page.setContent('<!doctype html><title>empty</title><body></body>');
+});
+const beams = await measureBrowser(async (page, local) => {
+    await page.goto(local.server.url + '?program=tidepool');
+    await waitForState(page, 'title');
+    await page.keyboard.press('x');
+    await waitForState(page, 'running');
+    await page.keyboard.press('3');
+});
+report(`frames drawn in ${beams.elapsed.toFixed(1)} s of zero-based beams`,
+       `${beams.drawn} (${(beams.drawn / beams.elapsed).toFixed(1)} fps)`, 'goal 60 fps');
+report('  animation frames of the browser in that time', `${beams.rafCount} (${beams.raf.toFixed(1)} a second)`);
+report('  pictures the program showed that were never drawn (dropped)', beams.shown - beams.drawn, 'goal 0');
+report('  animation frames without a new picture', Math.max(0, beams.rafCount - beams.drawn));
+report('  the readout at the end', beams.readout);
+report('browser CPU, empty page running only requestAnimationFrame', (empty.cpu * 100).toFixed(1) + ' % of a core');
+report('browser CPU, zero-based beams at 60 fps', (beams.cpu * 100).toFixed(1) + ' % of a core');
+report('  ratio to the empty page', (beams.cpu / empty.cpu).toFixed(2) + ' x', 'goal <= 1.5 x');
