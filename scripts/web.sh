@@ -6,6 +6,7 @@
 #   scripts/web.sh test [NATIVE]   builds with the tests, runs the in-process suite compiled
 #                                  to WebAssembly under Node and the browser tests, which
 #                                  compare with the native programs built in NATIVE (build)
+#   scripts/web.sh picture         makes the README's picture of the page, docs/web-page.png
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command=${1:-serve}
@@ -42,12 +43,17 @@ test)
     site=$PWD/$build_dir/site
     build "$site" ON
     ctest --test-dir "$build_dir" --output-on-failure
-    [ -x "$native/src/app/tidepool" ] || bash scripts/build.sh "$native" -DTIDEPOOL_TESTS=OFF
+    [ -x "$native/tidepool" ] || bash scripts/build.sh "$native" -DTIDEPOOL_TESTS=OFF
     native=$(cd "$native" && pwd)
-    (cd tests/web && TIDEPOOL_WEB_SITE="$site" TIDEPOOL_BIN_DIR="$native/src/app" node --test)
+    (cd tests/web && TIDEPOOL_WEB_SITE="$site" TIDEPOOL_BIN_DIR="$native" node --test)
+    ;;
+picture)
+    site=$PWD/$build_dir/site
+    build "$site" OFF
+    (cd tests/web && TIDEPOOL_WEB_SITE="$site" node picture.mjs "$PWD/../../docs/web-page.png")
     ;;
 *)
-    echo "usage: scripts/web.sh [serve | build DIR | test [NATIVE_BUILD]]" >&2
+    echo "usage: scripts/web.sh [serve | build DIR | test [NATIVE_BUILD] | picture]" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,6 @@
 #include "render/title_clock.h"
 
-#include "platform/pc/timebase.h"
+#include "platform/platform.h"
 
 namespace tidepool {
 

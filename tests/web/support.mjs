@@ -12,7 +12,7 @@ import { serve } from './serve.mjs';
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 /// The built page (scripts/web.sh build DIR) and the native programs' folder.
 export const siteDir = process.env.TIDEPOOL_WEB_SITE || join(root, 'build-web/site');
-export const nativeDir = process.env.TIDEPOOL_BIN_DIR || join(root, 'build/src/app');
+export const nativeDir = process.env.TIDEPOOL_BIN_DIR || join(root, 'build');
 
 export const TIMER_HZ = 1193182;
 export const SAMPLES_PER_TICK = 48000 * 2048 / TIMER_HZ;

@@ -1,18 +1,25 @@
 #pragma once
 
-// The web back-end: the program compiled to WebAssembly in a page.
+// The web back-end: the program compiled to WebAssembly in a page (see page/).
+//
+// What it does:
 //  - The page shows the screen on one 640 x 480 canvas with the default palette. Only
-//    complete frames are shown (PlatformBase's rule): present() copies the rows that
-//    changed into the picture the page reads, and the page draws it in its next
-//    requestAnimationFrame callback.
+//    complete frames are shown (PlatformBase's rule): present() turns the rows that changed
+//    into the canvas's own bytes in the picture the page reads (shown_picture.h), and the
+//    page puts them on the canvas in its next requestAnimationFrame callback. A frame
+//    starts only once the page has drawn the one before, so no frame goes unseen.
 //  - Time is the page's monotonic clock since the start; the time of day is the local time
 //    read once at the start and carried on by that clock. A wait hands the page control
 //    for whole milliseconds (the program's loop runs unchanged under Asyncify), waking at
 //    every tone tick while the speaker may change.
-//  - Keys become PC key strings (see web_keys.h). Pause suspends the program until the
-//    next key, which is dropped; Ctrl+Break comes from Ctrl+Pause or Ctrl+Shift+B.
-//  - The speaker sounds through the page's audio (see web_sound.h).
-//  - The page tells the program to stop when another program is chosen.
+//  - Keys become PC key strings (web_keys.h). Pause holds the program until the next key,
+//    which is dropped; Ctrl+Break comes from Ctrl+Pause or Ctrl+Shift+B.
+//  - The speaker sounds through the page's audio (web_sound.h), timed by the ticks.
+//  - The page asks the run to stop when another program is chosen.
+// What it does not do: write files (the page makes its screenshots from the canvas), take
+// PrintScreen or Alt+Enter (the page's buttons and the page itself do), run without a page.
+// What it depends on: PlatformBase, the PC key table, the speaker's sound, emscripten's
+// Asyncify through page_bridge.h (the only file that calls into the page), and page.js.
 
 #include "platform/platform_base.h"
 #include "platform/web/page_bridge.h"
