@@ -264,6 +264,45 @@ describe('sound', () => {
     });
 });
 
+describe('sound after the first gesture', () => {
+    test('the sound starts on the first gesture, without the tones from before it', async () => {
+        // As a browser's autoplay rule does: the page's audio starts suspended.
+        const context = await session.browser.newContext();
+        await context.addInitScript(() => {
+            const Original = window.AudioContext;
+            window.AudioContext = class extends Original {
+                constructor(options) {
+                    super(options);
+                    this.suspend();
+                }
+            };
+        });
+        const page = await session.open('?program=tidepool', context);
+        await waitForState(page, 'title');
+        await page.waitForTimeout(1500); // the title tune plays, unheard
+        assert.equal(await page.evaluate(() => window.tidepool.audioState), 'suspended');
+        assert.equal(await page.locator('#sound-hint').isVisible(), true);
+        const before = await page.evaluate(() => window.tidepool.tones.length);
+        assert.ok(before > 10, 'the title tune was played');
+        await page.keyboard.press('x'); // the first gesture
+        await page.waitForFunction(() => window.tidepool.audioState === 'running');
+        assert.equal(await page.locator('#sound-hint').isVisible(), false);
+        await waitForState(page, 'running');
+        for (let i = 0; i < 6; ++i) await page.keyboard.press('-'); // the sixth beeps
+        await page.waitForFunction((n) => window.tidepool.tones.slice(n).some((t) => t.soundsAt !== null),
+                                   before);
+        const sound = await page.evaluate(() => ({
+            tones: window.tidepool.tones, late: window.tidepool.lateBlocks,
+        }));
+        // Nothing from before the gesture was played afterwards, all at once.
+        assert.deepEqual(sound.tones.slice(0, before).filter((t) => t.soundsAt !== null), []);
+        assert.equal(sound.late, 0, 'the beep came on time');
+        assert.ok(sound.tones.slice(before).some((t) => t.divisor !== 0 && t.soundsAt !== null));
+        assert.deepEqual(page.errors, []);
+        await context.close();
+    });
+});
+
 describe('offline', () => {
     test('the page works offline after its first load', async () => {
         const context = await session.browser.newContext();
