@@ -144,22 +144,57 @@ async function measureBrowser(prepare) {
              drawn: end.drawn - start.drawn, shown: end.shown - start.shown, rafCount: end.raf - start.raf, elapsed, readout: end.readout };
 }
 
-const empty = await measureBrowser(async (page) => {
+const emptyPage = () => measureBrowser(async (page) => {
     await page.setContent('<!doctype html><title>empty</title><body></body>');
 });
-const beams = await measureBrowser(async (page, local) => {
+const beamsPage = () => measureBrowser(async (page, local) => {
     await page.goto(local.server.url + '?program=tidepool');
     await waitForState(page, 'title');
     await page.keyboard.press('x');
     await waitForState(page, 'running');
     await page.keyboard.press('3');
 });
+/// A page with only a 640 x 480 canvas that changes `rows` rows each animation frame:
+/// what any picture that changes at 60 fps costs in this browser.
+const canvasOnly = (rows) => measureBrowser(async (page) => {
+    await page.setContent(`<!doctype html><body style="margin:0;background:#000">
+        <canvas id=c width=640 height=480 style="image-rendering:pixelated"></canvas><script>
+        const context = document.getElementById('c').getContext('2d', { alpha: false });
+        const image = context.createImageData(640, 480);
+        const pixels = new Uint32Array(image.data.buffer);
+        let n = 0;
+        function frame() {
+            requestAnimationFrame(frame);
+            ++n;
+            for (let i = 0; i < 640 * ${rows}; i += 7) pixels[i] = 0xff000000 | n * 2654435761 + i;
+            context.putImageData(image, 0, 0, 0, 0, ${rows === 1 ? 1 : 640}, ${rows});
+        }
+        frame();
+        </script></body>`);
+});
+// Each in turn, three rounds (the machine's other work varies): the median of each.
+const scenarios = { empty: emptyPage, beams: beamsPage, onePixel: () => canvasOnly(1),
+                    wholeCanvas: () => canvasOnly(480) };
+const results = Object.fromEntries(Object.keys(scenarios).map((name) => [name, []]));
+for (let round = 0; round < 3; ++round) {
+    for (const [name, run] of Object.entries(scenarios)) results[name].push(await run());
+}
+const byCpu = (list) => list.slice().sort((x, y) => x.cpu - y.cpu)[1];
+const empty = byCpu(results.empty);
+const beams = byCpu(results.beams);
+const onePixel = byCpu(results.onePixel);
+const wholeCanvas = byCpu(results.wholeCanvas);
+const dropped = Math.max(...results.beams.map((r) => r.shown - r.drawn));
 report(`frames drawn in ${beams.elapsed.toFixed(1)} s of zero-based beams`,
        `${beams.drawn} (${(beams.drawn / beams.elapsed).toFixed(1)} fps)`, 'goal 60 fps');
 report('  animation frames of the browser in that time', `${beams.rafCount} (${beams.raf.toFixed(1)} a second)`);
-report('  pictures the program showed that were never drawn (dropped)', beams.shown - beams.drawn, 'goal 0');
+report('  pictures the program showed that were never drawn (dropped)', `${beams.shown - beams.drawn} (at most ${dropped} in the 3 runs)`, 'goal 0');
 report('  animation frames without a new picture', Math.max(0, beams.rafCount - beams.drawn));
 report('  the readout at the end', beams.readout);
-report('browser CPU, empty page running only requestAnimationFrame', (empty.cpu * 100).toFixed(1) + ' % of a core');
+report('browser CPU (median of 3), empty page running only requestAnimationFrame', (empty.cpu * 100).toFixed(1) + ' % of a core');
 report('browser CPU, zero-based beams at 60 fps', (beams.cpu * 100).toFixed(1) + ' % of a core');
 report('  ratio to the empty page', (beams.cpu / empty.cpu).toFixed(2) + ' x', 'goal <= 1.5 x');
+report('for scale: a bare canvas changing one pixel a frame', (onePixel.cpu * 100).toFixed(1) + ' % of a core',
+       (onePixel.cpu / empty.cpu).toFixed(2) + ' x the empty page');
+report('for scale: a bare canvas redrawn whole each frame', (wholeCanvas.cpu * 100).toFixed(1) + ' % of a core',
+       (wholeCanvas.cpu / empty.cpu).toFixed(2) + ' x the empty page');

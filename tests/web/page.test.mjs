@@ -50,6 +50,20 @@ describe('the page', () => {
         }
     });
 
+    test('the screenshot button saves the 640 x 480 picture as a PNG', async () => {
+        const keys = 'x 3';
+        const page = await session.open(virtualTime('tidepool2', keys, 50));
+        await waitForState(page, 'ended');
+        const [download] = await Promise.all([page.waitForEvent('download'), page.click('#screenshot')]);
+        assert.match(download.suggestedFilename(), /^tidepool2-\d{8}-\d{6}\.png$/);
+        const saved = readFileSync(await download.path());
+        assert.equal(saved.readUInt32BE(16), 640, 'width');
+        assert.equal(saved.readUInt32BE(20), 480, 'height');
+        assert.equal(await pixelsDifferingFrom(page, saved), 0, 'the picture as shown');
+        assert.equal(await pixelsDifferingFrom(page, nativePicture('tidepool2', keys, 50)), 0);
+        await page.context().close();
+    });
+
     test('scales the picture by whole factors, letterboxed', async () => {
         const page = await session.open('?program=tidepool');
         await waitForState(page, 'title');

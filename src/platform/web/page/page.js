@@ -301,7 +301,7 @@
 
     function start(name) {
         tidepool.program = name;
-        tidepool.state = 'starting';
+        tidepool.state = 'loading'; // until the program shows its title
         tidepool.tones = [];
         tidepool.exitStatus = null;
         stopRequested = false;
@@ -329,7 +329,7 @@
         const url = new URL(location.href);
         url.searchParams.set('program', name);
         history.replaceState(null, '', url);
-        if (tidepool.state === 'ended' || tidepool.state === 'loading') {
+        if (tidepool.state === 'ended') {
             start(name);
         } else {
             nextProgram = name;
@@ -373,6 +373,5 @@
     setUpAudio();
     layout();
     requestAnimationFrame(onFrame);
-    tidepool.state = 'loading';
     start(chosenProgram());
 })();
