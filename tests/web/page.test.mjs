@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-    SAMPLES_PER_TICK, TIMER_HZ, nativePicture, pictureDigest, pitch, pixelsDifferingFrom,
+    TIMER_HZ, nativePicture, pictureDigest, pitch, pixelsDifferingFrom,
     runNative, startSession, tempDir, waitForState, wavTones,
 } from './support.mjs';
 
@@ -106,6 +106,20 @@ describe('virtual time', () => {
     }
 });
 
+/// What reached the end of the audio graph from `from` (audio clock) for `seconds`.
+const tapped = (page, from, seconds) => page.evaluate(([start, length]) => {
+    const blocks = window.tidepool.tapped;
+    const rate = 48000;
+    const out = new Float32Array(Math.round(length * rate));
+    for (const block of blocks) {
+        const at = Math.round((block.time - start) * rate);
+        for (let i = 0; i < block.samples.length; ++i) {
+            if (at + i >= 0 && at + i < out.length) out[at + i] = block.samples[i];
+        }
+    }
+    return Array.from(out);
+}, [from, seconds]);
+
 /// Presses a key and waits until the readout holds `text`.
 async function pressFor(page, key, text) {
     await page.keyboard.press(key);
@@ -201,19 +215,6 @@ describe('sound', () => {
         return tones;
     };
 
-    /// What reached the end of the audio graph from `from` (audio clock) for `seconds`.
-    const tapped = (page, from, seconds) => page.evaluate(([start, length]) => {
-        const blocks = window.tidepool.tapped;
-        const rate = 48000;
-        const out = new Float32Array(Math.round(length * rate));
-        for (const block of blocks) {
-            const at = Math.round((block.time - start) * rate);
-            for (let i = 0; i < block.samples.length; ++i) {
-                if (at + i >= 0 && at + i < out.length) out[at + i] = block.samples[i];
-            }
-        }
-        return Array.from(out);
-    }, [from, seconds]);
 
     test('the title tune plays its tones in order with their tick lengths', async () => {
         const path = join(tempDir(), 'title.wav');
@@ -237,7 +238,7 @@ describe('sound', () => {
             const heard = played.filter((tone) => tone.soundsAt !== null);
             assert.ok(heard.length >= native.length - 1, 'the tones were scheduled');
             const tone = heard[heard.length - 1];
-            const samples = await tapped(page, tone.soundsAt + 0.005, tone.ticks / SAMPLES_PER_TICK * 48 / 1000 - 0.01);
+            const samples = await tapped(page, tone.soundsAt + 0.01, tone.ticks * 2048 / TIMER_HZ - 0.02);
             const hz = pitch(Float32Array.from(samples), 48000);
             const want = TIMER_HZ / tone.divisor;
             assert.ok(Math.abs(hz - want) / want < 0.02, `the last tone sounded at ${hz} Hz, not ${want}`);
@@ -274,6 +275,48 @@ describe('sound', () => {
         assert.ok(Math.abs(hz - want) / want < 0.02, `the beep sounded at ${hz} Hz, not ${want}`);
         const loudest = samples.reduce((m, s) => Math.max(m, Math.abs(s)), 0);
         assert.ok(loudest > 0.1, `the beep is heard (peak ${loudest})`);
+        await page.context().close();
+    });
+});
+
+describe('sound controls', () => {
+    test('Mute silences the speaker and the volume scales it', async () => {
+        const page = await session.open('?program=tidepool&soundtap');
+        await waitForState(page, 'title');
+        await page.evaluate(() => window.tidepool.tapReady);
+        await page.keyboard.press('x');
+        await waitForState(page, 'running');
+        for (let i = 0; i < 5; ++i) await page.keyboard.press('-');
+        await page.waitForFunction(() => window.tidepool.readout.includes('beam 5'));
+        /// The loudness (RMS) of the next refused command's beep as it reached the end of
+        /// the graph.
+        const beepLoudness = async () => {
+            const count = await page.evaluate(() => window.tidepool.tones.length);
+            await page.keyboard.press('-');
+            await page.waitForFunction((n) => window.tidepool.tones.slice(n)
+                .some((t) => t.divisor !== 0 && t.soundsAt !== null), count);
+            const beep = await page.evaluate(() => {
+                const tones = window.tidepool.tones;
+                const at = tones.findLastIndex((t) => t.divisor !== 0);
+                const end = tones.slice(at + 1).find((t) => t.tick > tones[at].tick);
+                return { from: tones[at].soundsAt, ticks: end ? end.tick - tones[at].tick : 20 };
+            });
+            const seconds = beep.ticks * 2048 / TIMER_HZ;
+            await page.waitForFunction((end) => window.tidepool.tapped.length > 0 &&
+                                                window.tidepool.tapped.at(-1).time > end,
+                                       beep.from + seconds + 0.1);
+            const samples = await tapped(page, beep.from + 0.005, seconds - 0.01);
+            return Math.sqrt(samples.reduce((sum, x) => sum + x * x, 0) / samples.length);
+        };
+        const loud = await beepLoudness();
+        assert.ok(loud > 0.05, `the beep is heard (RMS ${loud})`);
+        await page.click('#mute');
+        assert.equal(await beepLoudness(), 0, 'muted');
+        await page.click('#mute');
+        await page.locator('#volume').fill('50');
+        await page.locator('#volume').blur(); // the keys go to the program again
+        const half = await beepLoudness();
+        assert.ok(Math.abs(half / loud - 0.5) < 0.05, `half the volume: ${half} against ${loud}`);
         await page.context().close();
     });
 });

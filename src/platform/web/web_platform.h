@@ -66,6 +66,7 @@ private:
     std::int64_t last_change_tick_ = -1'000'000;
     // The pace: frames ended in the current second of run time, and in the one before.
     std::int64_t pace_second_ = 0;
+    bool pace_whole_second_ = false; ///< frames ran from the start of pace_second_
     int frames_this_second_ = 0;
     int frames_per_second_ = 0;
     std::string readout_;

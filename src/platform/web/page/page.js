@@ -72,7 +72,6 @@
 
     let audio = null;
     let gain = null;
-    let soundInput = null;
     let muted = false;
     let volume = 1;
     let lastBlockEnd = -1; // the sample after the last block scheduled
@@ -84,7 +83,6 @@
         audio = new AudioContextType({ sampleRate: SAMPLE_RATE, latencyHint: 'interactive' });
         gain = audio.createGain();
         gain.connect(audio.destination);
-        soundInput = gain;
         tidepool.audioState = audio.state;
         audio.onstatechange = () => {
             tidepool.audioState = audio.state;
@@ -92,15 +90,13 @@
         };
         $('sound-hint').hidden = audio.state === 'running';
         if (params.has('soundtap') && audio.audioWorklet) {
+            // The tap listens at the end of the graph, after the volume.
             tidepool.tapReady = audio.audioWorklet.addModule('sound-tap.js').then(() => {
                 const tap = new AudioWorkletNode(audio, 'sound-tap');
                 tap.port.onmessage = (event) => tidepool.tapped.push(event.data);
-                tap.connect(audio.destination);
-                const into = audio.createGain();
-                into.connect(tap);
-                soundInput = into;
                 gain.disconnect();
-                gain.connect(into);
+                gain.connect(tap);
+                tap.connect(audio.destination);
             });
         }
         applyVolume();
@@ -145,7 +141,7 @@
         for (let i = 0; i < count; ++i) channel[i] = samples[i] / 32768;
         const source = audio.createBufferSource();
         source.buffer = buffer;
-        source.connect(soundInput);
+        source.connect(gain);
         source.start(start);
         lastBlockEnd = first + count;
         // The changes this block holds now have their place on the audio clock.
