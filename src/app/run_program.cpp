@@ -115,7 +115,7 @@ int runProgram(const Rules& rules, Platform& platform, const Environment& enviro
     return 0;
 }
 
-int programMain(Variant variant, int argc, char** argv) {
+int programMain(Variant variant, int argc, char** argv, const RunFinished& finished) {
     const Rules rules = rulesFor(variant);
     const std::string name(rules.name);
     std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -163,6 +163,9 @@ int programMain(Variant variant, int argc, char** argv) {
     } catch (const std::exception& failure) {
         std::cerr << name << ": " << failure.what() << '\n';
         status = 1;
+    }
+    if (finished) {
+        finished(*platform);
     }
     return status;
 }

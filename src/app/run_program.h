@@ -22,7 +22,12 @@ using ProgramStarts = std::function<void(const Program&)>;
 int runProgram(const Rules& rules, Platform& platform, const Environment& environment,
                const ProgramStarts& starts = {});
 
+class PlatformBase;
+
+/// Called with the back-end once the run is over and its outputs are written.
+using RunFinished = std::function<void(const PlatformBase&)>;
+
 /// The whole of a program's main: options, back-end, run, screenshots and recording.
-int programMain(Variant variant, int argc, char** argv);
+int programMain(Variant variant, int argc, char** argv, const RunFinished& finished = {});
 
 } // namespace tidepool

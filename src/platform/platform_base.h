@@ -30,6 +30,7 @@ public:
 
     bool setGraphicsMode() override;
     Screen& screen() override { return screen_; }
+    const Screen& screen() const { return screen_; }
     std::string pollKey() override;
     void setTickHandler(std::function<void()> on_tick) override;
     void setSpeaker(std::uint16_t divisor) override;

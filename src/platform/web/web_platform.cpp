@@ -27,9 +27,7 @@ constexpr std::int64_t busy_ticks_after_change = 64;
 WebPlatform::WebPlatform(RunOptions options, BreakHandling break_handling)
     : PlatformBase(std::move(options), break_handling), start_ms_(page::nowMs()),
       day_start_ns_(
-          std::clamp<std::int64_t>(page::localTimeOfDayNs(), 0, timebase::ns_per_day - 1)) {
-    frames_per_second_ = this->options().fps;
-}
+          std::clamp<std::int64_t>(page::localTimeOfDayNs(), 0, timebase::ns_per_day - 1)) {}
 
 std::int64_t WebPlatform::now() {
     return static_cast<std::int64_t>((page::nowMs() - start_ms_) * ns_per_ms);
@@ -63,30 +61,8 @@ void WebPlatform::frameStart() {
     PlatformBase::frameStart();
 }
 
-void WebPlatform::frameEnd() {
-    countFrame();
-    PlatformBase::frameEnd();
-}
-
-void WebPlatform::countFrame() {
-    const std::int64_t second = now() / timebase::ns_per_second;
-    if (second != pace_second_) {
-        // A second counts once frames ran through the whole of it; until then the readout
-        // gives the pace the run is set to.
-        const bool next = second == pace_second_ + 1;
-        if (next && pace_whole_second_) {
-            frames_per_second_ = frames_this_second_;
-        }
-        pace_whole_second_ = next;
-        frames_this_second_ = 0;
-        pace_second_ = second;
-    }
-    ++frames_this_second_;
-    std::string text = readoutText(frames_per_second_);
-    if (text != readout_) {
-        readout_ = std::move(text);
-        page::setReadout(readout_);
-    }
+void WebPlatform::showReadout(std::string_view text) {
+    page::setReadout(text);
 }
 
 // --- Keys -----------------------------------------------------------------------------

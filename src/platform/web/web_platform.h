@@ -38,7 +38,6 @@ public:
     /// A person at the page answers every prompt.
     bool consoleInteractive() const override { return true; }
     void frameStart() override;
-    void frameEnd() override;
     void waitTicks(std::int32_t count) override;
 
 protected:
@@ -50,11 +49,12 @@ protected:
     bool openDisplay() override;
     void speakerChanged(std::int64_t tick, std::uint16_t divisor) override;
     bool keysCanArrive() const override { return true; }
+    /// The line under the picture.
+    void showReadout(std::string_view text) override;
 
 private:
     void keyPressed(const PageKey& key);
     void pauseUntilKey();
-    void countFrame();
     void sleepUntil(std::int64_t deadline_ns);
 
     double start_ms_;
@@ -64,12 +64,6 @@ private:
     bool running_ = false;
     bool sounding_ = false;
     std::int64_t last_change_tick_ = -1'000'000;
-    // The pace: frames ended in the current second of run time, and in the one before.
-    std::int64_t pace_second_ = 0;
-    bool pace_whole_second_ = false; ///< frames ran from the start of pace_second_
-    int frames_this_second_ = 0;
-    int frames_per_second_ = 0;
-    std::string readout_;
 };
 
 } // namespace tidepool::web
