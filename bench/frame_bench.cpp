@@ -1,14 +1,20 @@
-// What a frame, a table rebuild and a whole headless run cost.
+// What a frame, a table rebuild and a whole headless run cost, beside the same frames done
+// the straightforward way and a copy of one whole frame.
 
 #include "app/key_names.h"
 #include "app/run_program.h"
 #include "core/program.h"
 #include "platform/headless/headless_platform.h"
 
+#include "reference_frame.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 namespace tidepool {
 namespace {
@@ -34,30 +40,90 @@ struct Running {
     Program program;
 };
 
-void frameIn(benchmark::State& state, std::string_view mode) {
-    Running running(mode);
+enum class Drawing { dots, lines, chainedBeams, zeroBasedBeams };
+
+std::string_view modeKey(Drawing drawing) {
+    static constexpr std::string_view keys[] = {"0", "1", "2", "3"};
+    return keys[static_cast<int>(drawing)];
+}
+
+void referenceFrame(ReferenceFrame& reference, Drawing drawing) {
+    switch (drawing) {
+    case Drawing::dots:
+        reference.dots();
+        break;
+    case Drawing::lines:
+        reference.lines();
+        break;
+    case Drawing::chainedBeams:
+        reference.chainedBeams();
+        break;
+    case Drawing::zeroBasedBeams:
+        reference.zeroBasedBeams();
+        break;
+    }
+}
+
+/// Whether the reference draws what the program draws: a few hundred frames of both from
+/// the start values, compared pixel by pixel after each.
+bool referenceMatches(Drawing drawing) {
+    Running running(modeKey(drawing));
+    ReferenceFrame reference(running.program.state());
+    for (int frame = 0; frame < 300; ++frame) {
+        running.program.frame();
+        referenceFrame(reference, drawing);
+        if (!std::equal(reference.pixels.begin(), reference.pixels.end(),
+                        running.platform.screen().pixels().begin())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void BM_Frame(benchmark::State& state, Drawing drawing) {
+    Running running(modeKey(drawing));
     for (auto _ : state) {
         running.program.frame();
     }
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_FrameDots(benchmark::State& state) {
-    frameIn(state, "0");
+void BM_ReferenceFrame(benchmark::State& state, Drawing drawing) {
+    if (!referenceMatches(drawing)) {
+        state.SkipWithError("the reference draws other pixels than the program");
+        return;
+    }
+    Running running(modeKey(drawing));
+    ReferenceFrame reference(running.program.state());
+    for (auto _ : state) {
+        referenceFrame(reference, drawing);
+        benchmark::DoNotOptimize(reference.pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
 }
-void BM_FrameLines(benchmark::State& state) {
-    frameIn(state, "1");
+
+BENCHMARK_CAPTURE(BM_Frame, Dots, Drawing::dots);
+BENCHMARK_CAPTURE(BM_ReferenceFrame, Dots, Drawing::dots);
+BENCHMARK_CAPTURE(BM_Frame, Lines, Drawing::lines);
+BENCHMARK_CAPTURE(BM_ReferenceFrame, Lines, Drawing::lines);
+BENCHMARK_CAPTURE(BM_Frame, ChainedBeams, Drawing::chainedBeams);
+BENCHMARK_CAPTURE(BM_ReferenceFrame, ChainedBeams, Drawing::chainedBeams);
+BENCHMARK_CAPTURE(BM_Frame, ZeroBasedBeams, Drawing::zeroBasedBeams);
+BENCHMARK_CAPTURE(BM_ReferenceFrame, ZeroBasedBeams, Drawing::zeroBasedBeams);
+
+/// The floor: one whole 640 x 480 frame copied.
+void BM_CopyOneFrame(benchmark::State& state) {
+    std::vector<std::uint8_t> from(Screen::width_px * Screen::height_px, 9);
+    std::vector<std::uint8_t> to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(from.size()));
 }
-void BM_FrameChainedBeams(benchmark::State& state) {
-    frameIn(state, "2");
-}
-void BM_FrameZeroBasedBeams(benchmark::State& state) {
-    frameIn(state, "3");
-}
-BENCHMARK(BM_FrameDots);
-BENCHMARK(BM_FrameLines);
-BENCHMARK(BM_FrameChainedBeams);
-BENCHMARK(BM_FrameZeroBasedBeams);
+BENCHMARK(BM_CopyOneFrame);
 
 void BM_TableRebuild(benchmark::State& state) {
     Running running("0");
