@@ -10,10 +10,6 @@ namespace tidepool {
 
 namespace {
 
-bool onScreen(int x, int y) {
-    return x >= 0 && x < Screen::width_px && y >= 0 && y < Screen::height_px;
-}
-
 /// Clips the segment to the screen by moving its end points along the line
 /// (Liang-Barsky). False when nothing of it lies on the screen.
 bool clipSegment(double& x1, double& y1, double& x2, double& y2) {
@@ -64,21 +60,9 @@ void Screen::clear() {
     cursor_column_ = 1;
 }
 
-void Screen::markDirty(int y, int first, int last) {
-    changes_.add(y, first, last);
-}
-
 void Screen::takeChanges(ChangedRows& changes) {
     changes = changes_;
     changes_.clear();
-}
-
-void Screen::setPixel(int x, int y, int colour) {
-    if (!onScreen(x, y)) {
-        return;
-    }
-    pixels_[index(x, y)] = static_cast<std::uint8_t>(colour & 0x0F);
-    markDirty(y, x, x);
 }
 
 void Screen::drawLine(int x1, int y1, int x2, int y2, int colour) {
@@ -92,14 +76,14 @@ void Screen::drawLine(int x1, int y1, int x2, int y2, int colour) {
         x2 = static_cast<int>(std::lround(fx2));
         y2 = static_cast<int>(std::lround(fy2));
     }
-    // Bresenham: both end points are drawn.
+    // Bresenham: both end points are drawn, and every pixel between lies on the screen.
     const int dx = std::abs(x2 - x1);
     const int dy = -std::abs(y2 - y1);
     const int step_x = x1 < x2 ? 1 : -1;
     const int step_y = y1 < y2 ? 1 : -1;
     int error = dx + dy;
     for (;;) {
-        setPixel(x1, y1, colour);
+        putPixel(x1, y1, colour);
         if (x1 == x2 && y1 == y2) {
             break;
         }
@@ -112,22 +96,6 @@ void Screen::drawLine(int x1, int y1, int x2, int y2, int colour) {
             error += dx;
             y1 += step_y;
         }
-    }
-}
-
-void Screen::fillBox(int x1, int y1, int x2, int y2, int colour) {
-    const int left = std::max(std::min(x1, x2), 0);
-    const int right = std::min(std::max(x1, x2), width_px - 1);
-    const int top = std::max(std::min(y1, y2), 0);
-    const int bottom = std::min(std::max(y1, y2), height_px - 1);
-    if (left > right || top > bottom) {
-        return;
-    }
-    const auto value = static_cast<std::uint8_t>(colour & 0x0F);
-    for (int y = top; y <= bottom; ++y) {
-        auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(index(left, y));
-        std::fill(row, row + (right - left + 1), value);
-        markDirty(y, left, right);
     }
 }
 

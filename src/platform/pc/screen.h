@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace tidepool {
@@ -25,11 +27,28 @@ struct ChangedRows {
         last.fill(-1);
         any = false;
     }
+    /// Widens row y to columns from..to. Tests and stores rather than min and max: what is
+    /// stored never waits for what was loaded, so pixels drawn one after another on the
+    /// same row do not queue behind one another. A row that did not widen was not empty.
     void add(int y, int from, int to) {
         auto& f = first[static_cast<std::size_t>(y)];
         auto& l = last[static_cast<std::size_t>(y)];
-        f = static_cast<std::int16_t>(from < f ? from : f);
-        l = static_cast<std::int16_t>(to > l ? to : l);
+        if (from < f) {
+            f = static_cast<std::int16_t>(from);
+            any = true;
+        }
+        if (to > l) {
+            l = static_cast<std::int16_t>(to);
+            any = true;
+        }
+    }
+    /// Widens the rows top..bottom to the same columns: rows apart never wait for one
+    /// another, so the loop runs on several rows at once.
+    void addRows(int top, int bottom, int from, int to) {
+        for (auto y = static_cast<std::size_t>(top); y <= static_cast<std::size_t>(bottom); ++y) {
+            first[y] = std::min(first[y], static_cast<std::int16_t>(from));
+            last[y] = std::max(last[y], static_cast<std::int16_t>(to));
+        }
         any = true;
     }
 };
@@ -50,12 +69,30 @@ public:
 
     /// Every pixel to colour 0, the text cursor to row 1, column 1.
     void clear();
-    void setPixel(int x, int y, int colour);
+    void setPixel(int x, int y, int colour) {
+        if (onScreen(x, y)) {
+            putPixel(x, y, colour);
+        }
+    }
     /// A solid line including both end points. An end point outside the screen is moved
     /// along the line to the screen's edge; a segment wholly outside draws nothing.
     void drawLine(int x1, int y1, int x2, int y2, int colour);
     /// Every pixel between the two corners, both included, in whichever order they come.
-    void fillBox(int x1, int y1, int x2, int y2, int colour);
+    void fillBox(int x1, int y1, int x2, int y2, int colour) {
+        const int left = std::max(std::min(x1, x2), 0);
+        const int right = std::min(std::max(x1, x2), width_px - 1);
+        const int top = std::max(std::min(y1, y2), 0);
+        const int bottom = std::min(std::max(y1, y2), height_px - 1);
+        if (left > right || top > bottom) {
+            return;
+        }
+        fillRows(&pixels_[index(left, top)], bottom - top + 1, right - left + 1,
+                 static_cast<std::uint8_t>(colour & 0x0F));
+        changes_.addRows(top, bottom, left, right);
+    }
+    static bool onScreen(int x, int y) {
+        return static_cast<unsigned>(x) < width_px && static_cast<unsigned>(y) < height_px;
+    }
 
     void moveTextCursor(int row, int column);
     void setTextColour(int colour);
@@ -78,7 +115,48 @@ private:
     static std::size_t index(int x, int y) {
         return static_cast<std::size_t>(y) * width_px + static_cast<std::size_t>(x);
     }
-    void markDirty(int y, int first, int last);
+    void putPixel(int x, int y, int colour) {
+        pixels_[index(x, y)] = static_cast<std::uint8_t>(colour & 0x0F);
+        changes_.add(y, x, x);
+    }
+    /// Sets `length` bytes in each of `rows` rows from `first`. A box's rows are short (a
+    /// beam's are at most 56 pixels): a general fill would spend more on starting up than
+    /// on the pixels, so each row takes a few overlapping stores of a fixed size.
+    static void fillRows(std::uint8_t* first, int rows, int length, std::uint8_t value) {
+        const auto each_row = [&](auto&& fill_row) {
+            for (int row = 0; row < rows; ++row, first += width_px) {
+                fill_row(first);
+            }
+        };
+        const std::uint64_t eight = 0x0101010101010101ULL * value;
+        if (length >= 16) {
+            const std::uint64_t sixteen[2] = {eight, eight};
+            each_row([&](std::uint8_t* at) {
+                for (int done = 0; done < length - 16; done += 16) {
+                    std::memcpy(at + done, sixteen, 16);
+                }
+                std::memcpy(at + length - 16, sixteen, 16);
+            });
+        } else if (length >= 8) {
+            each_row([&](std::uint8_t* at) {
+                std::memcpy(at, &eight, 8);
+                std::memcpy(at + length - 8, &eight, 8);
+            });
+        } else if (length >= 4) {
+            const auto four = static_cast<std::uint32_t>(eight);
+            each_row([&](std::uint8_t* at) {
+                std::memcpy(at, &four, 4);
+                std::memcpy(at + length - 4, &four, 4);
+            });
+        } else {
+            each_row([&](std::uint8_t* at) {
+                for (int x = 0; x < length; ++x) {
+                    at[x] = value;
+                }
+            });
+        }
+    }
+    void markDirty(int y, int first, int last) { changes_.add(y, first, last); }
     void putCharacter(unsigned char character);
     void newLine();
 
