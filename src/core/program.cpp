@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "waves/wave_tables.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tidepool {
@@ -48,23 +49,20 @@ void Program::frame() {
     // The feed values come from the tables as the previous frame left them.
     s.sample2 = s.wave2[static_cast<std::size_t>(feedIndex(s.waveLength2))];
     s.sample1 = s.wave1[static_cast<std::size_t>(feedIndex(s.waveLength1))];
-    // Shift both waves one column to the right; running downwards moves every value once.
-    for (s.column = table_size - 1; s.column >= 1; --s.column) {
-        const auto c = static_cast<std::size_t>(s.column);
-        s.wave2[c] = s.wave2[c - 1];
-        s.wave1[c] = s.wave1[c - 1];
-    }
+    // Shift both waves one column to the right; copying downwards moves every value once.
+    // The record's loop index is left where the counted loop leaves it (0, later 641).
+    std::copy_backward(s.wave2.begin(), s.wave2.end() - 1, s.wave2.end());
+    std::copy_backward(s.wave1.begin(), s.wave1.end() - 1, s.wave1.end());
+    s.column = 0;
     s.wave2[0] = s.sample2;
     s.wave1[0] = s.sample1;
     s.lastKey = platform_.pollKey();
     applyKey();
     drawWaves();
     // Remember this frame for the next erase.
-    for (s.column = 0; s.column < table_size; ++s.column) {
-        const auto c = static_cast<std::size_t>(s.column);
-        s.prevWave2[c] = s.wave2[c];
-        s.prevWave1[c] = s.wave1[c];
-    }
+    s.prevWave2 = s.wave2;
+    s.prevWave1 = s.wave1;
+    s.column = table_size;
     platform_.frameEnd();
     if (s.drawMode == " ") {
         platform_.endProgram();

@@ -1,6 +1,8 @@
 #include "core/drawing.h"
 #include "core/program.h"
 
+#include <algorithm>
+
 namespace tidepool {
 
 namespace {
@@ -11,6 +13,24 @@ constexpr int eraseColour = 0;
 int rowOf(const ColumnTable& first, const ColumnTable& second, int column) {
     const auto c = static_cast<std::size_t>(column);
     return zeroLine + first[c] + second[c];
+}
+
+/// Erases the box between the columns and the old rows, then fills the one between the same
+/// columns and the new rows. The old rows that the new box covers are not erased first: the
+/// new colour lands on them anyway, so the pixels and changed spans come out the same.
+void redrawBox(Screen& screen, int left, int right, int old_y1, int old_y2, int new_y1, int new_y2,
+               int colour) {
+    const int old_top = std::min(old_y1, old_y2);
+    const int old_bottom = std::max(old_y1, old_y2);
+    const int top = std::min(new_y1, new_y2);
+    const int bottom = std::max(new_y1, new_y2);
+    if (old_top < top) {
+        screen.fillBox(left, old_top, right, std::min(old_bottom, top - 1), eraseColour);
+    }
+    if (old_bottom > bottom) {
+        screen.fillBox(left, std::max(old_top, bottom + 1), right, old_bottom, eraseColour);
+    }
+    screen.fillBox(left, top, right, bottom, colour);
 }
 
 } // namespace
@@ -32,51 +52,54 @@ void Program::drawWaves() {
     }
 }
 
+// Each loop runs on a local index and leaves the record's index where the counted loop
+// ends, as if it had run on it.
+
 void Program::drawDots() {
     WaveState& s = state_;
     Screen& screen = platform_.screen();
-    for (s.column = 1; s.column < table_size; ++s.column) {
-        const int i = s.column;
+    for (int i = 1; i < table_size; ++i) {
         screen.setPixel(i, rowOf(s.prevWave1, s.prevWave2, i), eraseColour);
         screen.setPixel(i, rowOf(s.wave1, s.wave2, i), s.beamColour[static_cast<std::size_t>(i)]);
     }
+    s.column = table_size;
 }
 
 void Program::drawLines() {
     WaveState& s = state_;
     Screen& screen = platform_.screen();
-    for (s.column = 1; s.column < table_size; ++s.column) {
-        const int i = s.column;
+    for (int i = 1; i < table_size; ++i) {
         screen.drawLine(i - 1, rowOf(s.prevWave1, s.prevWave2, i - 1), i,
                         rowOf(s.prevWave1, s.prevWave2, i), eraseColour);
         screen.drawLine(i - 1, rowOf(s.wave1, s.wave2, i - 1), i, rowOf(s.wave1, s.wave2, i),
                         s.beamColour[static_cast<std::size_t>(i)]);
     }
+    s.column = table_size;
 }
 
 void Program::drawChainedBeams() {
     WaveState& s = state_;
     Screen& screen = platform_.screen();
     const int width = s.beamWidth;
-    for (s.column = s.beamWidth; s.column < table_size; s.column += s.beamWidth) {
-        const int i = s.column;
-        screen.fillBox(i - width, rowOf(s.prevWave1, s.prevWave2, i - width), i,
-                       rowOf(s.prevWave1, s.prevWave2, i), eraseColour);
-        screen.fillBox(i - width, rowOf(s.wave1, s.wave2, i - width), i, rowOf(s.wave1, s.wave2, i),
-                       s.beamColour[static_cast<std::size_t>(i)]);
+    int i = width;
+    for (; i < table_size; i += width) {
+        redrawBox(screen, i - width, i, rowOf(s.prevWave1, s.prevWave2, i - width),
+                  rowOf(s.prevWave1, s.prevWave2, i), rowOf(s.wave1, s.wave2, i - width),
+                  rowOf(s.wave1, s.wave2, i), s.beamColour[static_cast<std::size_t>(i)]);
     }
+    s.column = static_cast<std::int16_t>(i);
 }
 
 void Program::drawZeroBasedBeams() {
     WaveState& s = state_;
     Screen& screen = platform_.screen();
     const int width = s.beamWidth;
-    for (s.column = s.beamWidth; s.column < table_size; s.column += s.beamWidth) {
-        const int i = s.column;
-        screen.fillBox(i - width, zeroLine, i, rowOf(s.prevWave1, s.prevWave2, i), eraseColour);
-        screen.fillBox(i - width, zeroLine, i, rowOf(s.wave1, s.wave2, i),
-                       s.beamColour[static_cast<std::size_t>(i)]);
+    int i = width;
+    for (; i < table_size; i += width) {
+        redrawBox(screen, i - width, i, zeroLine, rowOf(s.prevWave1, s.prevWave2, i), zeroLine,
+                  rowOf(s.wave1, s.wave2, i), s.beamColour[static_cast<std::size_t>(i)]);
     }
+    s.column = static_cast<std::int16_t>(i);
 }
 
 } // namespace tidepool

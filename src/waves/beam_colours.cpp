@@ -21,10 +21,11 @@ std::int16_t beamColourOf(ColourRule rule, int column, int beam_width) {
 
 void Program::computeBeamColours() {
     WaveState& s = state_;
-    for (s.column = 0; s.column < table_size; ++s.column) {
-        s.beamColour[static_cast<std::size_t>(s.column)] =
-            beamColourOf(rules_.colour_rule, s.column, s.beamWidth);
+    for (int c = 0; c < table_size; ++c) {
+        s.beamColour[static_cast<std::size_t>(c)] =
+            beamColourOf(rules_.colour_rule, c, s.beamWidth);
     }
+    s.column = table_size;
 }
 
 } // namespace tidepool

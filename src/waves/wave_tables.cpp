@@ -20,15 +20,17 @@ std::int16_t feedIndex(float wave_length) {
 void Program::computeWaveTables() {
     WaveState& s = state_;
     platform_.screen().clear();
-    for (s.column = 0; s.column < table_size; ++s.column) {
-        const auto c = static_cast<std::size_t>(s.column);
-        s.sample2 = waveSample(s.column, s.waveLength2, s.pi);
-        s.sample1 = waveSample(s.column, s.waveLength1, s.pi);
-        s.wave2[c] = s.sample2;
-        s.prevWave2[c] = s.sample2;
-        s.wave1[c] = s.sample1;
-        s.prevWave1[c] = s.sample1;
+    for (int column = 0; column < table_size; ++column) {
+        const auto c = static_cast<std::size_t>(column);
+        s.wave2[c] = waveSample(column, s.waveLength2, s.pi);
+        s.wave1[c] = waveSample(column, s.waveLength1, s.pi);
     }
+    s.prevWave2 = s.wave2;
+    s.prevWave1 = s.wave1;
+    // The record's index and samples as the counted loop leaves them.
+    s.column = table_size;
+    s.sample2 = s.wave2[table_size - 1];
+    s.sample1 = s.wave1[table_size - 1];
 }
 
 } // namespace tidepool
