@@ -84,6 +84,9 @@ void BM_Frame(benchmark::State& state, Drawing drawing) {
     Running running(modeKey(drawing));
     for (auto _ : state) {
         running.program.frame();
+        // As a back-end shows the frame: its changed rows are taken.
+        running.platform.screen().takeDirty(
+            [](int y, int first, int last) { benchmark::DoNotOptimize(y + first + last); });
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -103,14 +106,23 @@ void BM_ReferenceFrame(benchmark::State& state, Drawing drawing) {
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK_CAPTURE(BM_Frame, Dots, Drawing::dots);
-BENCHMARK_CAPTURE(BM_ReferenceFrame, Dots, Drawing::dots);
-BENCHMARK_CAPTURE(BM_Frame, Lines, Drawing::lines);
-BENCHMARK_CAPTURE(BM_ReferenceFrame, Lines, Drawing::lines);
-BENCHMARK_CAPTURE(BM_Frame, ChainedBeams, Drawing::chainedBeams);
-BENCHMARK_CAPTURE(BM_ReferenceFrame, ChainedBeams, Drawing::chainedBeams);
-BENCHMARK_CAPTURE(BM_Frame, ZeroBasedBeams, Drawing::zeroBasedBeams);
-BENCHMARK_CAPTURE(BM_ReferenceFrame, ZeroBasedBeams, Drawing::zeroBasedBeams);
+/// With --benchmark_repetitions, the fastest repetition too: on a shared machine it is the
+/// figure least disturbed by others.
+double fastest(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
+
+BENCHMARK_CAPTURE(BM_Frame, Dots, Drawing::dots)->ComputeStatistics("min", fastest);
+BENCHMARK_CAPTURE(BM_ReferenceFrame, Dots, Drawing::dots)->ComputeStatistics("min", fastest);
+BENCHMARK_CAPTURE(BM_Frame, Lines, Drawing::lines)->ComputeStatistics("min", fastest);
+BENCHMARK_CAPTURE(BM_ReferenceFrame, Lines, Drawing::lines)->ComputeStatistics("min", fastest);
+BENCHMARK_CAPTURE(BM_Frame, ChainedBeams, Drawing::chainedBeams)->ComputeStatistics("min", fastest);
+BENCHMARK_CAPTURE(BM_ReferenceFrame, ChainedBeams, Drawing::chainedBeams)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK_CAPTURE(BM_Frame, ZeroBasedBeams, Drawing::zeroBasedBeams)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK_CAPTURE(BM_ReferenceFrame, ZeroBasedBeams, Drawing::zeroBasedBeams)
+    ->ComputeStatistics("min", fastest);
 
 /// The floor: one whole 640 x 480 frame copied.
 void BM_CopyOneFrame(benchmark::State& state) {
@@ -123,7 +135,7 @@ void BM_CopyOneFrame(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(from.size()));
 }
-BENCHMARK(BM_CopyOneFrame);
+BENCHMARK(BM_CopyOneFrame)->ComputeStatistics("min", fastest);
 
 void BM_TableRebuild(benchmark::State& state) {
     Running running("0");
@@ -132,7 +144,7 @@ void BM_TableRebuild(benchmark::State& state) {
         running.program.computeBeamColours();
     }
 }
-BENCHMARK(BM_TableRebuild);
+BENCHMARK(BM_TableRebuild)->ComputeStatistics("min", fastest);
 
 /// Title screen, then 600 frames (10 s at 60 fps) through every drawing, headless.
 void BM_WholeHeadlessRun(benchmark::State& state) {
