@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <set>
 
 namespace tidepool::testing {
 namespace {
@@ -75,6 +77,47 @@ TEST_F(WaveTables, EverySampleWithinAmplitudeAndPreviousEqualsCurrent) {
     EXPECT_EQ(rig.s().prevWave1, rig.s().wave1);
     EXPECT_EQ(rig.s().prevWave2, rig.s().wave2);
     EXPECT_EQ(rig.s().column, 641) << "the shared index is left one past the end";
+}
+
+/// Every wavelength the keys can reach from the start values: the arrows grow and shrink
+/// wave 1 with the narrowest beams, which refuse the fewest shrinks.
+std::set<float> reachableWaveLengths() {
+    ProgramRig rig;
+    rig.startValues();
+    std::set<float> reached{rig.s().waveLength1, rig.s().waveLength2};
+    std::vector<float> frontier(reached.begin(), reached.end());
+    while (!frontier.empty()) {
+        const float length = frontier.back();
+        frontier.pop_back();
+        for (const char* key : {"up", "down"}) {
+            rig.s().waveLength1 = length;
+            rig.s().beamWidth = 5;
+            rig.s().lastKey = keys(key).front().key;
+            rig.program.applyKey();
+            if (reached.insert(rig.s().waveLength1).second) {
+                frontier.push_back(rig.s().waveLength1);
+            }
+        }
+    }
+    return reached;
+}
+
+TEST(WaveSample, EqualsTheSixtyFourBitSineAtEveryReachableWaveLengthAndColumn) {
+    const std::set<float> lengths = reachableWaveLengths();
+    ASSERT_GT(lengths.size(), 40U);
+    EXPECT_GE(*lengths.begin(), 5.0F);
+    EXPECT_LE(*lengths.rbegin(), 640.0F);
+    const float pi = 3.1415927F;
+    for (const float length : lengths) {
+        for (int column = 0; column < table_size; ++column) {
+            const long double angle = static_cast<long double>(2 * column) *
+                                      static_cast<long double>(pi) /
+                                      static_cast<long double>(length);
+            const auto expected = static_cast<std::int16_t>(std::rint(std::sin(angle) * 100.0L));
+            ASSERT_EQ(waveSample(column, length, pi), expected)
+                << "wavelength " << length << " column " << column;
+        }
+    }
 }
 
 TEST(FeedIndex, IsOnePeriodMinusOneColumnRoundedHalfToEven) {
