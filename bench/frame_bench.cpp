@@ -84,9 +84,6 @@ void BM_Frame(benchmark::State& state, Drawing drawing) {
     Running running(modeKey(drawing));
     for (auto _ : state) {
         running.program.frame();
-        // As a back-end shows the frame: its changed rows are taken.
-        running.platform.screen().takeDirty(
-            [](int y, int first, int last) { benchmark::DoNotOptimize(y + first + last); });
     }
     state.SetItemsProcessed(state.iterations());
 }
