@@ -11,6 +11,7 @@ packages=(
     build-essential cmake pkg-config
     libpng-dev libgif-dev unifont libsdl2-dev libx11-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
+    clang-14 libclang-rt-14-dev
     xvfb xauth xdotool x11-apps imagemagick
 )
 web=false

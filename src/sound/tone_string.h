@@ -29,9 +29,16 @@ constexpr std::int32_t unitsToTicks(std::int32_t units) {
 Note timedNote(int length, int tempo);
 
 /// Reads a tone string element by element, updating `state`, and hands every note to
-/// `on_note`. Letters may be in either case; blanks and tabs are skipped. Elements the
-/// program does not use, numbers out of range and invalid notes (B sharp, C flat, E sharp,
-/// F flat) are skipped and change nothing.
+/// `on_note`. Letters may be in either case; blanks and tabs are skipped. The elements are
+/// O with an octave 0..6, L with a length 1..64, and a note A..G with an optional + or -.
+/// Everything else changes nothing and is skipped:
+///  - a character that begins no element is skipped alone, and reading goes on with the
+///    next one: "T120" is five skipped characters, and in "MB" the B is a note;
+///  - a number after a note is not its length ("C8" is C at the current length);
+///  - O or L with no number, or one out of range (capped at 9999 while read), is skipped
+///    with its digits;
+///  - a note that does not exist (B sharp, C flat, E sharp, F flat) is skipped with its sign.
+/// Any bytes may come: nothing is read past the string's end.
 template <typename OnNote>
 void readToneString(std::string_view text, ToneState& state, OnNote&& on_note);
 

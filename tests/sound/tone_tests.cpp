@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace tidepool::testing {
 namespace {
 
@@ -67,6 +69,40 @@ TEST(ToneString, SharpsFlatsAndCaseGiveTheSameNotes) {
               (std::vector<int>{301, 302, 303, 304, 305, 304, 303, 302, 301}));
     EXPECT_EQ(semitones(" o3 \tl24  a "), semitones(beepTone)) << "blanks and tabs are skipped";
     EXPECT_EQ(semitones("o3b+c-e+f-"), std::vector<int>{}) << "no such notes";
+}
+
+TEST(ToneString, ElementsTheProgramsNeverUseChangeNothing) {
+    // Each string reads as the plain one beside it: a character that begins no element of
+    // ours is skipped alone (so in "mb" the b is still a note, and a number after a note is
+    // not its length), as are numbers out of range and notes that do not exist.
+    const std::vector<std::pair<std::string_view, std::string_view>> cases{
+        {"t200c", "c"},
+        {"p4c", "c"},
+        {"n12c", "c"},
+        {"mbc", "bc"},
+        {"c8d", "cd"},
+        {">c<c.#", "cc"},
+        {"x", ""},
+        {"o7c", "c"},
+        {"o99999999999c", "c"},
+        {"l0c l65c", "cc"},
+        {"ol8c", "l8c"},
+        {"\xff\x80"
+         "c",
+         "c"},
+        {"o3b+c-e+f-a", "o3a"},
+    };
+    const auto read = [](std::string_view text) {
+        ToneState state;
+        std::vector<std::tuple<int, int, int, int>> notes;
+        readToneString(text, state, [&](const Note& note) {
+            notes.emplace_back(note.octave, note.semitone, note.tone_ticks, note.silence_ticks);
+        });
+        return std::tuple(notes, state.octave, state.length, state.tempo);
+    };
+    for (const auto& [text, plain] : cases) {
+        EXPECT_EQ(read(text), read(plain)) << text;
+    }
 }
 
 TEST(ToneString, BothStringsSetTheirOwnOctaveAndLength) {
