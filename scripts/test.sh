@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 build_dir=${1:-build}
 shift || true
 bash scripts/build.sh "$build_dir" -DTIDEPOOL_TESTS=ON -DTIDEPOOL_WERROR=ON "$@"
-ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
+# The hour-long soak only when asked for: ctest --test-dir build -L '^soak$'
+ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" -LE '^soak$'
 # The web page: the in-process suite compiled to WebAssembly under Node, and the browser
 # tests against the native programs just built. TIDEPOOL_WEB_TESTS=0 leaves them out.
 if [ "${TIDEPOOL_WEB_TESTS:-1}" != 0 ]; then
