@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Determinism across builds: the same command lines give byte-identical PNG and WAV files
+# from every build folder named (e.g. a debug, a release and a sanitizer build). The run
+# passes the title, visits all four drawings, has commands refused (the sixth and seventh
+# "-" find the width at 5 and beep), resets with ENTER, and is made by both programs.
+#
+#     scripts/same-outputs.sh build-debug build-release build-sanitize
+set -euo pipefail
+[ $# -ge 2 ] || { echo "usage: $0 BUILD_DIR BUILD_DIR..." >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+run_args=(--headless --type x
+          --type-at 20:1 --type-at 60:2 --type-at 100:3 --type-at 140:"up up left"
+          --type-at 150:"- - - - - - -" --type-at 200:enter --type-at 220:3 --type-at 260:0
+          --frames 300 --shot-at 59:lines.png --shot-at 99:chained.png
+          --shot-at 139:zero_based.png --shot-at 199:narrowest.png --shot-at 259:reset.png
+          --screenshot end.png --wav run.wav)
+
+for build in "$@"; do
+    for program in tidepool tidepool2; do
+        out="$work/$(basename "$build")/$program"
+        mkdir -p "$out"
+        (cd "$out" && "$OLDPWD/$build/$program" "${run_args[@]}" >stdout.txt)
+    done
+done
+
+first=$(basename "$1")
+status=0
+for build in "${@:2}"; do
+    other=$(basename "$build")
+    for program in tidepool tidepool2; do
+        for file in lines.png chained.png zero_based.png narrowest.png reset.png end.png \
+                    run.wav stdout.txt; do
+            if ! cmp -s "$work/$first/$program/$file" "$work/$other/$program/$file"; then
+                echo "$program $file: $first and $other differ" >&2
+                status=1
+            fi
+        done
+    done
+done
+if [ $status -eq 0 ]; then
+    echo "same outputs from $*: $(ls "$work/$first/tidepool" | wc -l) files of each program"
+fi
+exit $status
