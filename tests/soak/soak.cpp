@@ -24,6 +24,21 @@ namespace {
 constexpr int fps = 60;
 constexpr std::int64_t growth_allowed_bytes = 64 * 1024;
 
+// AddressSanitizer keeps freed memory in quarantine for a long while, so under it resident
+// memory grows with every key freed and says nothing of the program's own: the figures are
+// shown, the limit is not applied.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool memory_is_ours = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool memory_is_ours = false;
+#else
+constexpr bool memory_is_ours = true;
+#endif
+#else
+constexpr bool memory_is_ours = true;
+#endif
+
 /// The resident memory of this process.
 std::int64_t residentBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -143,9 +158,10 @@ int main(int argc, char** argv) {
                     static_cast<long long>(figures.most_resident_after / 1024),
                     static_cast<long long>(growth / 1024));
         if (growth > testing::growth_allowed_bytes) {
-            std::printf("%s: resident memory grew by more than 64 KiB\n",
-                        rulesFor(variant).name.data());
-            all_held = false;
+            std::printf("%s: resident memory grew by more than 64 KiB%s\n",
+                        rulesFor(variant).name.data(),
+                        testing::memory_is_ours ? "" : " (under AddressSanitizer: not applied)");
+            all_held = all_held && !testing::memory_is_ours;
         }
         all_held = all_held && held;
     }
