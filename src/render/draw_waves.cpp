@@ -55,12 +55,19 @@ void Program::drawWaves() {
 // Each loop runs on a local index and leaves the record's index where the counted loop
 // ends, as if it had run on it.
 
+// An erase that the new drawing covers pixel for pixel is left out: the new colour lands on
+// the same pixels anyway, so the screen and its changed rows come out the same.
+
 void Program::drawDots() {
     WaveState& s = state_;
     Screen& screen = platform_.screen();
     for (int i = 1; i < table_size; ++i) {
-        screen.setPixel(i, rowOf(s.prevWave1, s.prevWave2, i), eraseColour);
-        screen.setPixel(i, rowOf(s.wave1, s.wave2, i), s.beamColour[static_cast<std::size_t>(i)]);
+        const int old_row = rowOf(s.prevWave1, s.prevWave2, i);
+        const int row = rowOf(s.wave1, s.wave2, i);
+        if (old_row != row) {
+            screen.setPixel(i, old_row, eraseColour);
+        }
+        screen.setPixel(i, row, s.beamColour[static_cast<std::size_t>(i)]);
     }
     s.column = table_size;
 }
@@ -69,10 +76,14 @@ void Program::drawLines() {
     WaveState& s = state_;
     Screen& screen = platform_.screen();
     for (int i = 1; i < table_size; ++i) {
-        screen.drawLine(i - 1, rowOf(s.prevWave1, s.prevWave2, i - 1), i,
-                        rowOf(s.prevWave1, s.prevWave2, i), eraseColour);
-        screen.drawLine(i - 1, rowOf(s.wave1, s.wave2, i - 1), i, rowOf(s.wave1, s.wave2, i),
-                        s.beamColour[static_cast<std::size_t>(i)]);
+        const int old_from = rowOf(s.prevWave1, s.prevWave2, i - 1);
+        const int old_to = rowOf(s.prevWave1, s.prevWave2, i);
+        const int from = rowOf(s.wave1, s.wave2, i - 1);
+        const int to = rowOf(s.wave1, s.wave2, i);
+        if (old_from != from || old_to != to) {
+            screen.drawLine(i - 1, old_from, i, old_to, eraseColour);
+        }
+        screen.drawLine(i - 1, from, i, to, s.beamColour[static_cast<std::size_t>(i)]);
     }
     s.column = table_size;
 }
