@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/key_names.h"
+#include "common/quoted.h"
 #include "platform/pc/timebase.h"
 
 #include <algorithm>
@@ -226,7 +227,7 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
         const auto doc = std::find_if(docs.begin(), docs.end(),
                                       [&](const OptionDoc& known) { return known.name == option; });
         if (doc == docs.end()) {
-            return bad("unknown option '" + std::string(option) + "' (try --help)");
+            return bad("unknown option " + quote(option) + " (try --help)");
         }
         if (doc->argument.empty()) {
             if (attached) {
@@ -246,14 +247,14 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
         }
         const std::string_view value = attached ? *attached : args[++i];
         const auto bad_value = [&](std::string_view what) {
-            return bad("bad " + std::string(what) + " '" + std::string(value) + "' for " +
+            return bad("bad " + std::string(what) + " " + quote(value) + " for " +
                        std::string(option));
         };
         std::string bad_key;
         if (option == "--type") {
             auto typed = keys(value, bad_key);
             if (!typed) {
-                return bad("unknown key name '" + bad_key + "' in --type");
+                return bad("unknown key name " + quote(bad_key) + " in --type");
             }
             options.typed.insert(options.typed.end(), typed->begin(), typed->end());
         } else if (option == "--type-at") {
@@ -263,7 +264,7 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
             }
             auto typed = keys(at->second, bad_key);
             if (!typed) {
-                return bad("unknown key name '" + bad_key + "' in --type-at");
+                return bad("unknown key name " + quote(bad_key) + " in --type-at");
             }
             auto& slot = options.typed_at[at->first];
             slot.insert(slot.end(), typed->begin(), typed->end());
@@ -306,7 +307,7 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
             options.clock_start_ns = *start;
         } else if (option == "--machine") {
             if (const auto item = machineDescription(value, options.machine)) {
-                return bad("bad machine description '" + *item + "' for --machine");
+                return bad("bad machine description " + quote(*item) + " for --machine");
             }
         } else if (option == "--speaker") {
             if (value != "raw" && value != "filtered") {
@@ -340,7 +341,13 @@ std::string usageText(std::string_view program_name, BreakHandling break_handlin
            "KEYS are key names separated by blanks: a printable character stands for\n"
            "itself (3 + a); space enter esc tab backspace up down left right home end\n"
            "pgup pgdn ins del f1..f12; the prefixes alt+ ctrl+ shift+; and ctrl+break.\n"
-           "In --headless a run with nothing to end it stops after 600 s of virtual time.\n"
+           "\n"
+           "In --headless a run with nothing to end it stops after 600 s of virtual time;\n"
+           "one given --frames stops after 600 s without a frame. Unpaced frames (--fps 0)\n"
+           "take no virtual time: --seconds, and the 600 s, count each as 1/60 s.\n"
+           "Every output path is checked before the run; a file is replaced only whole.\n"
+           "A --wav recording holds at most 44739 s (12 h 25 min): a longer --seconds is\n"
+           "refused, and an open-ended run records up to there and says so.\n"
            "\n"
            "Keys of the program:\n"
            "  any key                 at the title screen: start the waves\n"
@@ -374,11 +381,13 @@ std::string usageText(std::string_view program_name, BreakHandling break_handlin
            "\n"
            "Exit status:\n"
            "  0  the program ended: SPACE, Ctrl+Break, the window closed, a run limit\n"
-           "     reached, or the start-up checks or the graphics mode refused the machine\n"
-           "     (also when there is no display: try --headless)\n"
-           "  1  an output could not be written, this build has no window, or an internal\n"
-           "     failure\n"
-           "  2  a bad command line\n";
+           "     reached, SIGTERM or SIGHUP (with --headless SIGINT too)\n"
+           "  1  an output or standard output could not be written, the display was lost,\n"
+           "     this build has no window, or an internal failure\n"
+           "  2  a bad command line, or an output that cannot be written (nothing ran)\n"
+           "  3  a start-up check refused the machine (its message is written)\n"
+           "  4  the graphics mode could not be had, e.g. no display (the error report is\n"
+           "     written; try --headless)\n";
 }
 
 std::string versionText(std::string_view program_name) {

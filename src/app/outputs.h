@@ -3,9 +3,21 @@
 #include "platform/platform_base.h"
 #include "platform/run_options.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tidepool {
+
+/// Every file the options ask to be written. A new output option adds its path here, and
+/// the check before the run covers it.
+std::vector<std::string> outputPaths(const RunOptions& options);
+
+/// Why the run must not start for its outputs: a path that cannot take its file, or a
+/// recording longer than its format can hold. One line; nullopt when every output can be
+/// written. Touches nothing that is there.
+std::optional<std::string> outputsProblem(const RunOptions& options);
 
 /// Gives the platform a recorder for every output the options ask for, in the order they
 /// are written at the end of the run, and those for the screenshots and recordings a person

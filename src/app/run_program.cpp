@@ -6,9 +6,12 @@
 #include "core/program.h"
 #include "core/startup.h"
 #include "platform/backend.h"
+#include "platform/exit_status.h"
 #include "platform/headless/headless_platform.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -40,13 +43,13 @@ std::optional<bool> yesOrNo(const std::optional<std::string>& value) {
 
 /// What the run-time library makes of the environment before the program starts.
 /// Returns false when the 640 x 480 mode is ruled out by a setting.
-bool readRunTimeSettings(const Rules& rules, const Environment& environment) {
+bool readRunTimeSettings(const Rules& rules, Platform& platform, const Environment& environment) {
     if (rules.variant == Variant::tidepool) {
         // Emulating the coprocessor gives the same results here; the value is echoed.
         if (const auto no87 = environment("NO87")) {
             const std::size_t first = no87->find_first_not_of(' ');
             if (first != std::string::npos) {
-                std::cout << no87->substr(first) << '\n' << std::flush;
+                platform.writeMessage(no87->substr(first) + "\n");
             }
         }
         return true;
@@ -70,24 +73,44 @@ void endOfRun(Platform& platform) {
 }
 
 int reportGraphicsModeError(const Rules& rules, Platform& platform) {
-    if (rules.variant == Variant::tidepool) {
-        platform.writeMessage(graphicsModeErrorReport(rules));
-        endOfRun(platform);
-    } else {
+    try {
+        if (rules.variant == Variant::tidepool) {
+            platform.writeMessage(graphicsModeErrorReport(rules));
+            endOfRun(platform);
+        } else {
+            platform.restoreTextMode();
+            platform.writeMessage(graphicsModeErrorReport(rules));
+        }
+    } catch (const BreakRequest&) {
+        // A break while the report waits for its key ends the run as well.
         platform.restoreTextMode();
-        platform.writeMessage(graphicsModeErrorReport(rules));
+    } catch (const ProgramEnd& end) {
+        platform.restoreTextMode();
+        if (end.exit_status != exit_status::ok) {
+            return end.exit_status;
+        }
     }
-    return 0;
+    return exit_status::no_graphics_mode;
+}
+
+/// Writes a text that is the whole of a run's output on standard output.
+int printed(const std::string& text, const std::string& name, std::string_view what) {
+    std::cout << text << std::flush;
+    if (!std::cout) {
+        std::cerr << name << ": cannot write " << what << ": " << std::strerror(errno) << '\n';
+        return exit_status::failed;
+    }
+    return exit_status::ok;
 }
 
 } // namespace
 
 int runProgram(const Rules& rules, Platform& platform, const Environment& environment,
                const ProgramStarts& starts) {
-    const bool graphics_allowed = readRunTimeSettings(rules, environment);
+    const bool graphics_allowed = readRunTimeSettings(rules, platform, environment);
     if (const auto failure = checkStartup(rules, platform.machine())) {
-        std::cout << failure->message << std::flush;
-        return failure->exit_status;
+        platform.writeMessage(failure->message);
+        return exit_status::startup_check_failed;
     }
     Program program(platform, rules);
     if (starts) {
@@ -108,11 +131,8 @@ int runProgram(const Rules& rules, Platform& platform, const Environment& enviro
         program.tonePlayer().stop();
         platform.restoreTextMode();
         return end.exit_status;
-    } catch (const BreakRequest&) {
-        // A break while an error report waits for its key ends the run as well.
-        platform.restoreTextMode();
     }
-    return 0;
+    return exit_status::ok;
 }
 
 int programMain(Variant variant, int argc, char** argv, const RunFinished& finished) {
@@ -121,48 +141,52 @@ int programMain(Variant variant, int argc, char** argv, const RunFinished& finis
     std::vector<std::string_view> args(argv + 1, argv + argc);
     const CommandLine command_line = parseCommandLine(args);
     if (std::holds_alternative<ShowHelp>(command_line)) {
-        std::cout << usageText(name, rules.break_handling);
-        return 0;
+        return printed(usageText(name, rules.break_handling), name, "the help");
     }
     if (std::holds_alternative<ShowVersion>(command_line)) {
-        std::cout << versionText(name);
-        return 0;
+        return printed(versionText(name), name, "the version");
     }
     if (const auto* error = std::get_if<CommandLineError>(&command_line)) {
         std::cerr << name << ": " << error->message << '\n';
-        return 2;
+        return exit_status::refused;
     }
     const auto& options = std::get<RunOptions>(command_line);
+    if (const auto problem = outputsProblem(options)) {
+        std::cerr << name << ": " << *problem << '\n';
+        return exit_status::refused;
+    }
     std::unique_ptr<PlatformBase> platform;
     if (options.headless) {
-        platform = std::make_unique<HeadlessPlatform>(options, rules.break_handling);
+        platform = std::make_unique<HeadlessPlatform>(options, rules.break_handling,
+                                                      HeadlessPlatform::Signals::watched);
     } else {
         std::string why;
         platform = makeWindowPlatform(name, options, rules.break_handling, why);
         if (!platform) {
             std::cerr << name << ": " << why << "; try --headless\n";
-            return 1;
+            return exit_status::failed;
         }
     }
     const Environment environment = [](std::string_view variable) -> std::optional<std::string> {
         const char* value = std::getenv(std::string(variable).c_str());
         return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
     };
-    int status = 0;
+    int status = exit_status::ok;
     try {
         addOutputs(*platform, options, name);
         status = runProgram(rules, *platform, environment,
                             [&](const Program& program) { followReadout(*platform, program); });
     } catch (const std::exception& failure) {
         std::cerr << name << ": " << failure.what() << '\n';
-        status = 1;
+        status = exit_status::failed;
     }
     platform->setReadout({}); // the program is gone
-    try {
-        platform->finish();
-    } catch (const std::exception& failure) {
-        std::cerr << name << ": " << failure.what() << '\n';
-        status = 1;
+    const std::vector<std::string> failures = platform->finish();
+    for (const std::string& failure : failures) {
+        std::cerr << name << ": " << failure << '\n';
+    }
+    if (!failures.empty() && status == exit_status::ok) {
+        status = exit_status::failed;
     }
     if (finished) {
         finished(*platform);

@@ -73,6 +73,8 @@ public:
     virtual std::int64_t clockSteps() = 0;
     /// Waits until the time-of-day count has advanced at least once.
     virtual void waitClockStep() = 0;
+    // Neither clock call lets a Ctrl+Break take effect: a break pressed meanwhile takes
+    // effect at the program's next other platform call.
 
     // --- Frames ------------------------------------------------------------------------
 

@@ -3,31 +3,45 @@
 #include "platform/pc/timebase.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <limits>
+#include <sstream>
 #include <utility>
 
 namespace tidepool {
 
 namespace {
 
-constexpr std::int64_t headless_limit_ns = 600 * timebase::ns_per_second;
-/// Unpaced headless frames take no virtual time; the run limit then counts them as if
-/// they came at the default rate.
-constexpr std::int64_t unpaced_frame_limit = 600 * 60;
+/// A headless run with nothing to end it ends after this much virtual time without a frame.
+constexpr std::int64_t headless_idle_limit_ns = 600 * timebase::ns_per_second;
+/// Unpaced headless frames take no virtual time; a time limit then counts them as if they
+/// came at this rate.
+constexpr std::int64_t unpaced_counted_fps = 60;
 
 std::int64_t runLimit(const RunOptions& options) {
     if (options.seconds_ns) {
         return *options.seconds_ns;
     }
-    return options.headless ? headless_limit_ns : std::numeric_limits<std::int64_t>::max();
+    return options.headless ? headless_idle_limit_ns : std::numeric_limits<std::int64_t>::max();
+}
+
+/// The frames an unpaced headless run may draw: the time limit at the counted rate, none
+/// when --frames alone ends the run.
+std::int64_t unpacedFrameLimit(const RunOptions& options, std::int64_t limit_ns) {
+    if (!options.headless || options.fps != 0 || (options.frames && !options.seconds_ns)) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    return static_cast<std::int64_t>(static_cast<timebase::Int128>(limit_ns) *
+                                     unpaced_counted_fps / timebase::ns_per_second);
 }
 
 } // namespace
 
 PlatformBase::PlatformBase(RunOptions options, BreakHandling break_handling)
     : options_(std::move(options)), break_handling_(break_handling), pacer_(options_.fps),
-      limit_ns_(runLimit(options_)) {
+      limit_ns_(runLimit(options_)), unpaced_frame_limit_(unpacedFrameLimit(options_, limit_ns_)) {
     script_.assign(options_.typed.begin(), options_.typed.end());
     feedScript();
 }
@@ -62,7 +76,7 @@ void PlatformBase::runDueTicks(std::int64_t until_ns) {
 }
 
 void PlatformBase::checkBreak() {
-    if (break_pending_ && !break_thrown_) {
+    if (break_pending_ && !break_thrown_ && !reading_clock_) {
         break_pending_ = false;
         break_thrown_ = true;
         throw BreakRequest{};
@@ -134,11 +148,13 @@ void PlatformBase::waitTicks(std::int32_t count) {
 }
 
 std::int64_t PlatformBase::clockSteps() {
+    const ClockRead reading(*this);
     catchUp();
     return timebase::clockStepsAt(timeOfDay(now()));
 }
 
 void PlatformBase::waitClockStep() {
+    const ClockRead reading(*this);
     catchUp();
     const std::int64_t t = now();
     const std::int64_t day_time = timeOfDay(t);
@@ -168,9 +184,12 @@ void PlatformBase::frameEnd() {
     if (options_.frames && frame_ >= *options_.frames) {
         throw ProgramEnd{0};
     }
-    if (options_.headless && options_.fps == 0 && !options_.seconds_ns &&
-        frame_ >= unpaced_frame_limit) {
+    if (frame_ >= unpaced_frame_limit_) {
         throw ProgramEnd{0};
+    }
+    if (options_.headless && options_.frames && !options_.seconds_ns) {
+        // The frames end the run; only a time without a frame counts towards the limit.
+        limit_ns_ = now() + headless_idle_limit_ns;
     }
     waitUntil(pacer_.nextDeadline(now()));
 }
@@ -185,6 +204,9 @@ void PlatformBase::writeMessage(std::string_view text) {
         show();
     }
     std::cout << text << std::flush;
+    if (!std::cout && !stdout_error_) {
+        stdout_error_ = std::strerror(errno);
+    }
 }
 
 void PlatformBase::flushKeys() {
@@ -285,13 +307,25 @@ void PlatformBase::doublePace() {
     }
 }
 
-void PlatformBase::finish() {
+std::vector<std::string> PlatformBase::finish() {
     const std::int64_t end_ns = std::min(now(), limit_ns_);
     const std::int64_t end_tick = std::max(ticks_done_, timebase::toneTicksBy(end_ns));
     speakerChanged(ticks_done_, 0);
+    std::vector<std::string> failures;
     for (const auto& recorder : recorders_) {
-        recorder->finish(screen_, end_tick, end_ns);
+        try {
+            recorder->finish(screen_, end_tick, end_ns);
+        } catch (const std::exception& failure) {
+            std::istringstream lines(failure.what());
+            for (std::string line; std::getline(lines, line);) {
+                failures.push_back(line);
+            }
+        }
     }
+    if (stdout_error_) {
+        failures.push_back("cannot write to standard output: " + *stdout_error_);
+    }
+    return failures;
 }
 
 } // namespace tidepool

@@ -51,8 +51,9 @@ public:
     /// Every output of the run goes through the recorders, in the order they were added.
     void addRecorder(std::unique_ptr<Recorder> recorder);
     /// At the end of the run, however it ended: silence, then every recorder writes what
-    /// it holds. Throws std::runtime_error when one cannot be written.
-    void finish();
+    /// it holds, each whether or not another failed. Gives one line for each output that
+    /// could not be written, standard output among them.
+    std::vector<std::string> finish();
 
     std::int64_t framesDone() const { return frame_; }
 
@@ -130,6 +131,17 @@ private:
     std::int64_t timeOfDay(std::int64_t run_ns) const {
         return (dayStart() + run_ns) % timebase::ns_per_day;
     }
+    /// While the program reads the clock a break is held back: it takes effect at the
+    /// next other call (the title's prompt looks at the clock for half a second at a time).
+    struct ClockRead {
+        explicit ClockRead(PlatformBase& platform) : held(platform.reading_clock_) {
+            held = true;
+        }
+        ~ClockRead() { held = false; }
+        ClockRead(const ClockRead&) = delete;
+        ClockRead& operator=(const ClockRead&) = delete;
+        bool& held;
+    };
     void runDueTicks(std::int64_t until_ns);
     void checkBreak();
     void updateReadout();
@@ -146,6 +158,8 @@ private:
     FramePacer pacer_;
     std::int64_t frame_ = 0;
     std::int64_t limit_ns_;
+    std::int64_t unpaced_frame_limit_;
+    std::optional<std::string> stdout_error_;
     bool graphics_up_ = false;
     bool in_frame_ = false;
     bool screenshot_asked_ = false;
@@ -155,6 +169,7 @@ private:
     bool break_pending_ = false;
     bool break_thrown_ = false;
     bool break_noted_ = false;
+    bool reading_clock_ = false;
 };
 
 } // namespace tidepool

@@ -1,5 +1,6 @@
 // Start-up checks, error reports, the environment settings and Ctrl+Break of both programs.
 
+#include "platform/exit_status.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST(StartupChecks, AFailedCheckWritesItsMessageAndEndsBeforeAnythingIsShown) {
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
         const RunResult run = runOn(c.variant, c.machine);
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.status, exit_status::startup_check_failed);
         EXPECT_EQ(run.out, c.message);
         EXPECT_TRUE(blank(run.platform->screen(), 0, 0, 639, 479));
         EXPECT_EQ(run.platform->framesDone(), 0);
@@ -77,7 +78,7 @@ TEST(StartupChecks, EnoughMachinePasses) {
 TEST(ErrorReports, NoGraphicsModeInTheFirstProgramPromptsForAKey) {
     const RunResult run =
         runOn(Variant::tidepool, machineWith([](auto& m) { m.graphics_mode = false; }), "q");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, exit_status::no_graphics_mode);
     EXPECT_EQ(run.out, "\nIllegal function call in line No line number in module tidepool "
                        "at address 0000:0001\n\nHit any key to return to system\n");
     EXPECT_EQ(run.platform->framesDone(), 0);
@@ -86,12 +87,13 @@ TEST(ErrorReports, NoGraphicsModeInTheFirstProgramPromptsForAKey) {
 TEST(ErrorReports, NoGraphicsModeInTheSecondProgramReportsTheErrorNumber) {
     const RunResult run =
         runOn(Variant::tidepool2, machineWith([](auto& m) { m.graphics_mode = false; }));
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, exit_status::no_graphics_mode);
     EXPECT_EQ(run.out, "\nError 5 at pgm-ctr: 1");
 }
 
 TEST(ErrorReports, TheSecondProgramTakesVgaNoAsNoGraphicsMode) {
     const RunResult run = runOn(Variant::tidepool2, {}, "x", {{"VGA", "no"}});
+    EXPECT_EQ(run.status, exit_status::no_graphics_mode);
     EXPECT_EQ(run.out, "\nError 5 at pgm-ctr: 1");
     const RunResult yes = runOn(Variant::tidepool2, {}, "x", {{"VGA", "Yes"}, {"87", "N"}});
     EXPECT_EQ(yes.out, "");

@@ -2,6 +2,7 @@
 // when no window can be had.
 
 #include "desktop/desktop_process.h"
+#include "platform/exit_status.h"
 #include "platform/sdl/sdl_keys.h"
 
 #include <gtest/gtest.h>
@@ -106,18 +107,19 @@ TEST(DesktopKeys, TextBecomesOneKeyPerPrintableCharacter) {
 
 // --- No display --------------------------------------------------------------------------
 
-TEST(DesktopRun, WithoutADisplayEachProgramReportsTheModeErrorAndSaysWhy) {
+TEST(DesktopRun, WithoutADisplayEachProgramReportsTheModeErrorAndFails) {
     const std::vector<std::pair<std::string, std::string>> no_display{
         {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
     {
         testing::BackgroundProcess run(TIDEPOOL_BIN, {}, no_display);
-        ASSERT_EQ(run.waitFor(std::chrono::seconds(20)), 0);
+        ASSERT_EQ(run.waitFor(std::chrono::seconds(20)), exit_status::no_graphics_mode);
         EXPECT_NE(run.out().find("Illegal function call"), std::string::npos) << run.out();
         EXPECT_NE(run.err().find("try --headless"), std::string::npos) << run.err();
     }
     {
         testing::BackgroundProcess run(TIDEPOOL2_BIN, {}, no_display);
-        ASSERT_EQ(run.waitFor(std::chrono::seconds(20)), 0);
+        ASSERT_EQ(run.waitFor(std::chrono::seconds(20)), exit_status::no_graphics_mode);
+        EXPECT_EQ(run.out(), "\nError 5 at pgm-ctr: 1") << "the report as it stands";
         EXPECT_NE(run.out().find("Error 5 at pgm-ctr:"), std::string::npos) << run.out();
         EXPECT_NE(run.err().find("try --headless"), std::string::npos) << run.err();
     }

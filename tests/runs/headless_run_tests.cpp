@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 namespace tidepool::testing {
 namespace {
@@ -181,11 +182,41 @@ TEST(HeadlessRun, LimitsEndTheRun) {
                 10.0, 0.05);
 }
 
-TEST(HeadlessRun, ScreenshotFailureIsReported) {
-    const ProcessResult result = runBinary(
-        TIDEPOOL_BIN, {"--headless", "--seconds", "0.1", "--screenshot", "/nonexistent/x.png"});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("/nonexistent/x.png"), std::string::npos);
+TEST(HeadlessRun, FramesAndSecondsRunToTheirEndAndUnpacedRunsEnd) {
+    struct Case {
+        const char* what;
+        int fps;
+        std::optional<std::int64_t> frames;
+        std::optional<std::int64_t> seconds;
+        std::int64_t frames_done;
+    };
+    const std::vector<Case> cases{
+        // Past 600 s of virtual time (frame 35 920 or so) to the frame asked for.
+        {"--frames past 600 s", 60, 40'000, std::nullopt, 40'000},
+        {"unpaced --frames past 600 s worth", 0, 40'000, std::nullopt, 40'000},
+        // Unpaced frames count as 1/60 s each against --seconds: the waves start after
+        // 1.35 s of title, the frames then end the run at 5 s.
+        {"unpaced --seconds", 0, std::nullopt, 5, 300},
+        {"unpaced --seconds before --frames", 0, 1'000, 5, 300},
+        {"unpaced, nothing to end it", 0, std::nullopt, std::nullopt, 36'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunOptions options = typing("x");
+        options.fps = c.fps;
+        options.frames = c.frames;
+        if (c.seconds) {
+            options.seconds_ns = *c.seconds * 1'000'000'000;
+        }
+        const RunResult run = runHeadless(Variant::tidepool, options);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.platform->framesDone(), c.frames_done);
+    }
+    // A run that cannot reach its frames (nobody leaves the title) ends after 600 s.
+    RunOptions stuck;
+    stuck.frames = 10;
+    const RunResult title = runHeadless(Variant::tidepool, stuck);
+    EXPECT_EQ(title.platform->virtualTime(), 600'000'000'000);
 }
 
 } // namespace

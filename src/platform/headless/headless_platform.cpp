@@ -4,8 +4,19 @@
 
 namespace tidepool {
 
-HeadlessPlatform::HeadlessPlatform(RunOptions options, BreakHandling break_handling)
-    : PlatformBase(std::move(options), break_handling) {}
+HeadlessPlatform::HeadlessPlatform(RunOptions options, BreakHandling break_handling,
+                                   Signals signals)
+    : PlatformBase(std::move(options), break_handling) {
+    if (signals == Signals::watched) {
+        signals_.emplace(posix::SignalWatch::Interrupt::endsRun);
+    }
+}
+
+void HeadlessPlatform::pollEvents() {
+    if (signals_ && signals_->endRequested()) {
+        throw ProgramEnd{0};
+    }
+}
 
 void HeadlessPlatform::idleUntil(std::int64_t deadline_ns) {
     if (deadline_ns > now_ns_) {

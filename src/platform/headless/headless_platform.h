@@ -7,12 +7,18 @@
 //  - Time moves only when the program waits, jumping straight to the moment waited for, so
 //    every run is repeatable to the pixel and the sample and no run ever sleeps.
 //  - Keys come only from the command line's scripts.
+//  - A run of the program (not a test's) watches the signals: SIGTERM, SIGINT and SIGHUP
+//    end it as its limits do, with every output written.
 //  - The screen is kept in memory; the recorders write their files when the run ends.
 //  - The readout is kept in memory, with the number of times it was shown.
 // What it does not do: show anything, make any sound, read a real clock.
-// What it depends on: the platform's shared part (PlatformBase) and the standard library.
+// What it depends on: the platform's shared part (PlatformBase), the POSIX signals and the
+// standard library.
 
 #include "platform/platform_base.h"
+#include "platform/posix/signals.h"
+
+#include <optional>
 
 #include <string>
 #include <string_view>
@@ -21,7 +27,9 @@ namespace tidepool {
 
 class HeadlessPlatform final : public PlatformBase {
 public:
-    HeadlessPlatform(RunOptions options, BreakHandling break_handling);
+    enum class Signals { ignored, watched };
+    HeadlessPlatform(RunOptions options, BreakHandling break_handling,
+                     Signals signals = Signals::ignored);
 
     /// A person can always be asked: the script answers, or nobody and the prompt ends.
     bool consoleInteractive() const override { return true; }
@@ -37,11 +45,13 @@ protected:
     std::int64_t dayStart() const override { return options().clock_start_ns; }
     bool keysCanArrive() const override { return scriptPending(); }
     void showReadout(std::string_view text) override;
+    void pollEvents() override;
 
 private:
     std::int64_t now_ns_ = 0;
     std::string readout_;
     int readouts_shown_ = 0;
+    std::optional<posix::SignalWatch> signals_;
 };
 
 } // namespace tidepool

@@ -8,7 +8,7 @@ namespace {
 
 // The one piece of state shared with the signal handlers; nothing else may touch it.
 volatile std::sig_atomic_t interrupts_noted = 0;
-volatile std::sig_atomic_t terminate_noted = 0;
+volatile std::sig_atomic_t end_noted = 0;
 
 extern "C" void onInterrupt(int) {
     if (interrupts_noted != 0) {
@@ -21,34 +21,47 @@ extern "C" void onInterrupt(int) {
     interrupts_noted = 1;
 }
 
-extern "C" void onTerminate(int) {
-    terminate_noted = 1;
+extern "C" void onEnd(int) {
+    end_noted = 1;
 }
 
 } // namespace
 
-SignalWatch::SignalWatch() {
+SignalWatch::SignalWatch(Interrupt interrupt) {
     interrupts_noted = 0;
-    terminate_noted = 0;
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-
-    sigaction(SIGINT, nullptr, &previous_int_);
-    int_installed_ = previous_int_.sa_handler != SIG_IGN;
-    if (int_installed_) {
-        action.sa_handler = onInterrupt;
-        sigaction(SIGINT, &action, nullptr);
+    end_noted = 0;
+    const struct {
+        int number;
+        void (*handler)(int);
+        bool unless_ignored;
+    } plan[watched_count] = {
+        {SIGINT, interrupt == Interrupt::isBreak ? onInterrupt : onEnd, true},
+        {SIGTERM, onEnd, false},
+        {SIGHUP, onEnd, true},
+        {SIGPIPE, SIG_IGN, false},
+        {SIGXFSZ, SIG_IGN, false},
+    };
+    for (int i = 0; i < watched_count; ++i) {
+        Saved& saved = saved_[i];
+        saved.number = plan[i].number;
+        sigaction(saved.number, nullptr, &saved.action);
+        saved.installed = !(plan[i].unless_ignored && saved.action.sa_handler == SIG_IGN);
+        if (saved.installed) {
+            struct sigaction action {};
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_RESTART;
+            action.sa_handler = plan[i].handler;
+            sigaction(saved.number, &action, nullptr);
+        }
     }
-    action.sa_handler = onTerminate;
-    sigaction(SIGTERM, &action, &previous_term_);
 }
 
 SignalWatch::~SignalWatch() {
-    if (int_installed_) {
-        sigaction(SIGINT, &previous_int_, nullptr);
+    for (const Saved& saved : saved_) {
+        if (saved.installed) {
+            sigaction(saved.number, &saved.action, nullptr);
+        }
     }
-    sigaction(SIGTERM, &previous_term_, nullptr);
 }
 
 bool SignalWatch::takeInterrupt() {
@@ -60,8 +73,8 @@ bool SignalWatch::takeInterrupt() {
     return false;
 }
 
-bool SignalWatch::terminateRequested() const {
-    return terminate_noted != 0;
+bool SignalWatch::endRequested() const {
+    return end_noted != 0;
 }
 
 } // namespace tidepool::posix

@@ -1,30 +1,39 @@
 #pragma once
 
-// SIGINT and SIGTERM from outside the window. SIGINT (Ctrl+C in the launching terminal)
-// stands for Ctrl+Break; a second SIGINT ends the process at once. SIGTERM asks the run to
-// end. The handlers only note the signal; the platform looks at the notes when it runs.
+// The signals that reach a run from outside. SIGTERM and SIGHUP ask the run to end as a
+// close of the window does. SIGINT (Ctrl+C in the launching terminal) stands for
+// Ctrl+Break where a person may press it, and a second one ends the process at once; in
+// a run on virtual time it asks the run to end. The handlers only note the signal; the
+// platform looks at the notes when it runs. SIGPIPE and SIGXFSZ are ignored: a write to a
+// closed pipe or past the file-size limit fails with its error, which the writer reports.
 
 #include <signal.h>
 
 namespace tidepool::posix {
 
-/// Installs the handlers for its lifetime. A SIGINT that the process was started ignoring
-/// (a background job of a shell) stays ignored.
+/// Installs the handlers for its lifetime. A SIGINT or SIGHUP that the process was started
+/// ignoring (a background job of a shell, nohup) stays ignored.
 class SignalWatch {
 public:
-    SignalWatch();
+    enum class Interrupt { isBreak, endsRun };
+    explicit SignalWatch(Interrupt interrupt = Interrupt::isBreak);
     ~SignalWatch();
     SignalWatch(const SignalWatch&) = delete;
     SignalWatch& operator=(const SignalWatch&) = delete;
 
-    /// True once for each SIGINT noted since the last call.
+    /// True once for each SIGINT noted since the last call (when SIGINT is a break).
     bool takeInterrupt();
-    bool terminateRequested() const;
+    /// Whether the run was asked to end.
+    bool endRequested() const;
 
 private:
-    struct sigaction previous_int_ {};
-    struct sigaction previous_term_ {};
-    bool int_installed_ = false;
+    struct Saved {
+        int number;
+        struct sigaction action;
+        bool installed;
+    };
+    static constexpr int watched_count = 5;
+    Saved saved_[watched_count]{};
 };
 
 } // namespace tidepool::posix

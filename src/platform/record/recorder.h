@@ -4,8 +4,9 @@
 // shows and sounds, and nothing else: the pictures as they are shown, each with the rows
 // that changed and its moment; the end of each frame; the speaker's changes at their ticks;
 // a person's requests for a picture of the screen and to start or stop a recording; and
-// the end of the run. A new output
-// format is one more Recorder.
+// the end of the run. A new output format is one more Recorder, whose files are written
+// through AtomicFile and whose paths are checked before the run (app/outputs.cpp lists
+// them).
 
 #include "platform/pc/screen.h"
 
@@ -35,7 +36,8 @@ public:
     /// screen as it is shown now, or to stop the one that runs.
     virtual void recordingToggled(const Screen& /*screen*/, std::int64_t /*moment_ns*/) {}
     /// The run ended at `end_ns`, after tone tick `end_tick`, with the screen as it stands:
-    /// the recorder writes what it holds. Throws std::runtime_error when it cannot.
+    /// the recorder writes what it holds. Throws std::runtime_error when it cannot, with one
+    /// line for each output that failed (the files go through AtomicFile, output_file.h).
     virtual void finish(const Screen& /*screen*/, std::int64_t /*end_tick*/,
                         std::int64_t /*end_ns*/) {}
 };

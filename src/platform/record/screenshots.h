@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tidepool {
 
@@ -21,15 +22,20 @@ private:
     std::string path_;
 };
 
-/// The screen after given frames of the waves (--shot-at), each to its own path.
+/// The screen after given frames of the waves (--shot-at), each to its own path. A picture
+/// that cannot be written does not stop the run: the run's end reports it, with every
+/// frame that never came.
 class ScreenshotsAtFrames final : public Recorder {
 public:
     explicit ScreenshotsAtFrames(std::multimap<std::int64_t, std::string> paths)
         : paths_(std::move(paths)) {}
     void frameShown(std::int64_t frame, const Screen& screen) override;
+    void finish(const Screen& screen, std::int64_t end_tick, std::int64_t end_ns) override;
 
 private:
     std::multimap<std::int64_t, std::string> paths_;
+    std::int64_t last_frame_ = 0;
+    std::vector<std::string> failures_;
 };
 
 /// The screen whenever a person asks (the PrintScreen key), into the current folder as

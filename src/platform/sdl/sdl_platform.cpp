@@ -343,7 +343,7 @@ void SdlPlatform::toggleFullscreen() {
 // --- Events ---------------------------------------------------------------------------
 
 void SdlPlatform::checkSignals() {
-    if (signals_.terminateRequested()) {
+    if (signals_.endRequested()) {
         throw ProgramEnd{0};
     }
     if (signals_.takeInterrupt()) {

@@ -1,0 +1,48 @@
+#pragma once
+
+// Every file a recorder writes goes through here: it is written whole or not at all, and
+// each path is checked before the run so that a run never ends with an output it could
+// have known it could not write.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tidepool {
+
+/// A file that replaces its target only once it is complete: the bytes go to a temporary
+/// file in the target's folder, which is flushed to the disk (fsync) and renamed into
+/// place by commit(). On any failure, and when it is dropped before commit(), the
+/// temporary file is removed and the target stays as it was. Errors are thrown as
+/// std::runtime_error with one line: "cannot write PATH: reason".
+class AtomicFile {
+public:
+    explicit AtomicFile(std::string path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    void write(const void* data, std::size_t size);
+    /// Puts the complete file in place of the target.
+    void commit();
+    /// Throws the error line for this file with a reason of its own.
+    [[noreturn]] void fail(std::string_view reason) const;
+
+private:
+    void flushBuffer();
+    [[noreturn]] void failWithErrno() const;
+
+    std::string path_;
+    std::string temporary_;
+    int fd_ = -1;
+    std::string buffer_;
+};
+
+/// Why `path` cannot take an output, as the one line an error names it with ("cannot
+/// write PATH: reason"); nullopt when it can. Looks at the folder (there, a folder,
+/// writable) and at what stands at the path now (nothing, or a regular file); touches
+/// nothing that is there.
+std::optional<std::string> outputPathProblem(const std::string& path);
+
+} // namespace tidepool

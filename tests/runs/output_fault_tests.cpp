@@ -1,0 +1,163 @@
+// What happens to the outputs when they cannot be written: refused before the run when
+// that can be known, and otherwise every output still attempted, each failure reported,
+// no half-written file and no target replaced by one.
+
+#include "app/run_program.h"
+#include "platform/exit_status.h"
+#include "platform/record/wav_recording.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace tidepool::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int lines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+/// A fresh folder of the test's own.
+fs::path freshFolder(const std::string& name) {
+    const fs::path folder = tempPath(name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(OutputFaults, AnOutputThatCannotBeWrittenIsRefusedBeforeAnythingRuns) {
+    const fs::path folder = freshFolder("refused");
+    const fs::path existing = folder / "exist.png";
+    const fs::path locked = folder / "locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string named;
+    };
+    std::vector<Case> cases{
+        {"no such folder", {"--wav", "/nonexistent/x.wav"}, "/nonexistent/x.wav"},
+        {"a folder", {"--wav", folder.string()}, "it is a folder"},
+        {"not a regular file", {"--wav", "/dev/null"}, "it is not a regular file"},
+        {"a folder that takes no file", {"--shot-at", "2:/proc/x.png"}, "/proc/x.png"},
+        {"a WAV too long for its format", {"--seconds", "44800", "--wav", "big.wav"}, "44739 s"},
+        {"a WAV too long for its frames", {"--frames", "3000000", "--wav", "big.wav"}, "44739"},
+    };
+    if (geteuid() != 0) { // permissions do not hold back root
+        cases.push_back({"no permission", {"--wav", (locked / "x.wav").string()}, "Permission"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(existing) << "untouched";
+        std::vector<std::string> args{"--headless", "--type", "x", "--frames", "2",
+                                      "--screenshot", existing.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProcessResult result = runBinary(TIDEPOOL_BIN, args);
+        EXPECT_EQ(result.status, exit_status::refused);
+        EXPECT_EQ(lines(result.err), 1) << result.err;
+        EXPECT_NE(result.err.find(c.named), std::string::npos) << result.err;
+        EXPECT_TRUE(fileBytes(existing) == "untouched");
+        EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"exist.png", "locked"}));
+    }
+    fs::permissions(locked, fs::perms::owner_all);
+}
+
+TEST(OutputFaults, EveryOutputIsAttemptedAndEachFailureReported) {
+    // The first output fails (its frame never comes), the next ones are still written.
+    const fs::path folder = freshFolder("attempted");
+    const ProcessResult result = runBinary(
+        TIDEPOOL2_BIN,
+        {"--headless", "--type", "x", "--frames", "5", "--shot-at", "9:" + (folder / "9.png").string(),
+         "--shot-at", "99:" + (folder / "99.png").string(), "--screenshot",
+         (folder / "end.png").string(), "--wav", (folder / "ok.wav").string()});
+    EXPECT_EQ(result.status, exit_status::failed);
+    EXPECT_EQ(lines(result.err), 2) << result.err;
+    EXPECT_NE(result.err.find("9.png': the run ended after frame 5"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(readPng((folder / "end.png").string()).width, 640);
+    EXPECT_FALSE(readWav((folder / "ok.wav").string()).samples.empty());
+}
+
+/// Runs a shell script whose last words start the program; its standard output gives,
+/// after the program's own, "status=N" and the folder's listing.
+struct LimitCase {
+    const char* what;
+    std::string prepare; ///< run in the folder before the program (a limit, a mount)
+    std::string reason;  ///< in the error line
+};
+
+TEST(OutputFaults, AFullDiskOrAFileSizeLimitLeavesNoHalfFile) {
+    const std::vector<LimitCase> cases{
+        {"file-size limit", "ulimit -f 100", "File too large"},
+        {"full disk", "mount -t tmpfs -o size=96k tmpfs \"$PWD\" && cd \"$PWD\"",
+         "No space left on device"},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = freshFolder("limits");
+        // The WAV of 2 s is 192 000 bytes, the PNG a few thousand; an older WAV stands at
+        // the target and must stay as it was.
+        const std::string script =
+            "cd '" + folder.string() + "' && " + c.prepare +
+            " && printf old > old.wav && " + TIDEPOOL_BIN +
+            " --headless --seconds 2 --screenshot shot.png --wav old.wav; echo status=$?;"
+            " ls -A; cat old.wav";
+        const bool mounts = c.prepare.starts_with("mount");
+        const ProcessResult result =
+            mounts ? runBinary("/usr/bin/unshare", {"-rm", "/bin/bash", "-c", script})
+                   : runBinary("/bin/bash", {"-c", script});
+        if (mounts && result.out.find("status=") == std::string::npos) {
+            GTEST_SKIP() << "no tmpfs can be mounted here: " << result.err;
+        }
+        EXPECT_NE(result.out.find("status=1\nold.wav\nshot.png\nold"), std::string::npos)
+            << result.out << result.err;
+        EXPECT_EQ(lines(result.err), 1) << result.err;
+        EXPECT_NE(result.err.find("old.wav': " + c.reason), std::string::npos) << result.err;
+    }
+}
+
+TEST(OutputFaults, AnOpenEndedRecordingStopsAtTheFormatsLimitWithAValidFile) {
+    // The same rule as at 12 h 25 min, at a limit of 1.5 s.
+    const std::string path = tempPath("capped.wav");
+    RunOptions options = typing("x");
+    options.headless = true;
+    options.seconds_ns = 3'000'000'000;
+    HeadlessPlatform platform(options, BreakHandling::immediate);
+    platform.addRecorder(std::make_unique<WavRecording>(path, "tidepool", 72'000));
+    const Rules rules = rulesFor(Variant::tidepool);
+    runProgram(rules, platform, [](std::string_view) { return std::optional<std::string>(); });
+    std::ostringstream said;
+    std::streambuf* const saved = std::cerr.rdbuf(said.rdbuf());
+    const auto failures = platform.finish();
+    std::cerr.rdbuf(saved);
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(readWav(path).samples.size(), 72'000U) << "the header says what the file holds";
+    EXPECT_EQ(fs::file_size(path), 44U + 2 * 72'000U);
+    EXPECT_EQ(lines(said.str()), 1);
+    EXPECT_NE(said.str().find("holds only the first 1.500 s"), std::string::npos) << said.str();
+}
+
+} // namespace
+} // namespace tidepool::testing
