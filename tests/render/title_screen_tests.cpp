@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/run_program.h"
+
+#include <algorithm>
 #include <cmath>
+#include <iostream>
+#include <sstream>
 #include <set>
 
 namespace tidepool::testing {
@@ -188,6 +193,57 @@ TEST_P(TitleScreen, AKeyTypedAheadEndsTheWaitAfterOnePhase) {
     EXPECT_GE(waves_ms, first_ms + 500 - 56);
     EXPECT_LE(waves_ms, first_ms + 500 + 56 + 17);
     // (The clock advances in steps of about 55 ms, so a phase lasts 9 or 10 of them.)
+}
+
+/// The headless back-end with one Ctrl+Break pressed at a moment of virtual time.
+class BreakAtMoment final : public PlatformBase {
+public:
+    BreakAtMoment(std::int64_t break_ns, std::vector<std::int64_t>& pictures)
+        : PlatformBase(RunOptions{}, BreakHandling::immediate),
+          break_ns_(break_ns), pictures_(pictures) {}
+    bool consoleInteractive() const override { return true; }
+
+protected:
+    std::int64_t now() override { return now_ns_; }
+    void idleUntil(std::int64_t deadline_ns) override {
+        if (now_ns_ < break_ns_ && deadline_ns >= break_ns_) {
+            now_ns_ = break_ns_;
+            type(KeyPress{"", true});
+        } else {
+            now_ns_ = std::max(now_ns_, deadline_ns);
+        }
+    }
+    std::int64_t dayStart() const override { return 12 * 3600 * 1'000'000'000LL; }
+    bool keysCanArrive() const override { return false; }
+    void present(const Screen&, const ChangedRows& changes) override {
+        if (changes.any) {
+            pictures_.push_back(now_ns_);
+        }
+    }
+
+private:
+    std::int64_t now_ns_ = 0;
+    std::int64_t break_ns_;
+    std::vector<std::int64_t>& pictures_;
+};
+
+TEST(TitleScreenBreak, TheFirstProgramBreaksDuringAPromptPhaseOnlyWhenItIsOver) {
+    // The first phase begins at 745 ms; the break comes 100 ms into it.
+    constexpr std::int64_t phase_ms = 745;
+    std::vector<std::int64_t> pictures;
+    BreakAtMoment platform((phase_ms + 100) * ms, pictures);
+    std::ostringstream out;
+    std::streambuf* const saved = std::cout.rdbuf(out.rdbuf());
+    runProgram(rulesFor(Variant::tidepool), platform,
+               [](std::string_view) { return std::optional<std::string>(); });
+    std::cout.rdbuf(saved);
+    EXPECT_EQ(out.str(), "*Break*\nHit any key to return to system\n");
+    // "*Break*" is the first picture after the break.
+    const auto shown = std::find_if(pictures.begin(), pictures.end(),
+                                    [](std::int64_t t) { return t > (phase_ms + 100) * ms; });
+    ASSERT_NE(shown, pictures.end());
+    EXPECT_GE(*shown / ms, phase_ms + 500 - 56) << "at the end of the phase, not at once";
+    EXPECT_LE(*shown / ms, phase_ms + 500 + 56);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, TitleScreen, bothPrograms(), programName);
