@@ -119,6 +119,11 @@ TEST(CommandLine, BadInputGetsOneLineNamingItAndStatus2) {
         {{"--mute="}, "--mute"},
         {{"--version=2"}, "--version"},
         {{"--help=all"}, "--help"},
+        // What is echoed stays on one line and shows every byte.
+        {{"--type", "a\nb"}, "'a\\nb'"},
+        {{"--fps", "\x1b[31m\t"}, "'\\x1B[31m\\t'"},
+        {{"--clock", "\xff\xc3(\xe9\xe2\x82\xac"}, "'\\xFF\\xC3(\\xE9\xe2\x82\xac'"},
+        {{"--bogus'\\"}, "'--bogus\\'\\\\'"},
     };
     for (const auto& [args, named] : cases) {
         std::vector<std::string> full{"--headless", "--seconds", "1"};
