@@ -12,7 +12,7 @@ packages=(
     libpng-dev libgif-dev unifont libsdl2-dev libx11-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang-14 libclang-rt-14-dev
-    xvfb xauth xdotool x11-apps imagemagick
+    xvfb xauth xdotool x11-apps imagemagick openbox
 )
 web=false
 for group in "$@"; do

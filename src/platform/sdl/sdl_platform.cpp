@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include "platform/backend.h"
+#include "platform/exit_status.h"
 #include "platform/pc/palette.h"
 #include "platform/pc/timebase.h"
 #include "platform/posix/quiet_stderr.h"
@@ -81,6 +82,9 @@ SdlPlatform::SdlPlatform(std::string program_name, RunOptions options, BreakHand
 
 SdlPlatform::~SdlPlatform() {
     audio_.reset();
+    if (display_lost_) {
+        return; // closing what was left of the display would only fail (see checkDisplay)
+    }
     window_.reset();
     if (video_up_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -160,6 +164,7 @@ bool SdlPlatform::openDisplay() {
     }
     SDL_SetWindowMinimumSize(window_.get(), Screen::width_px / 2, Screen::height_px / 2);
     setWindowIcon(window_.get());
+    display_watch_ = X11DisplayWatch::of(window_.get());
     layout();
     if (surface_ == nullptr) {
         return fail(SDL_GetError());
@@ -172,10 +177,14 @@ bool SdlPlatform::openDisplay() {
 }
 
 void SdlPlatform::closeDisplay() {
+    if (display_lost_) {
+        return;
+    }
     if (window_) {
         SDL_StopTextInput();
     }
     window_.reset();
+    display_watch_.reset();
     surface_ = nullptr;
     if (video_up_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -192,35 +201,69 @@ void SdlPlatform::layout() {
         const Rgb c = defaultPalette[i];
         colours_[i] = SDL_MapRGB(surface_->format, c.r, c.g, c.b);
     }
-    scale_ = std::max(1, std::min(surface_->w / Screen::width_px, surface_->h / Screen::height_px));
-    offset_x_ = (surface_->w - Screen::width_px * scale_) / 2;
-    offset_y_ = (surface_->h - Screen::height_px * scale_) / 2;
+    // The largest whole factor that fits; in a window smaller than the picture, the largest
+    // size of the picture's shape that fits. Either way letterboxed in black.
+    const int w = std::max(surface_->w, 1);
+    const int h = std::max(surface_->h, 1);
+    int shown_w = Screen::width_px;
+    int shown_h = Screen::height_px;
+    const int factor = std::min(w / Screen::width_px, h / Screen::height_px);
+    if (factor >= 1) {
+        shown_w *= factor;
+        shown_h *= factor;
+    } else if (w * Screen::height_px <= h * Screen::width_px) {
+        shown_w = w;
+        shown_h = std::max(1, w * Screen::height_px / Screen::width_px);
+    } else {
+        shown_h = h;
+        shown_w = std::max(1, h * Screen::width_px / Screen::height_px);
+    }
+    const int offset_x = (surface_->w - shown_w) / 2;
+    const int offset_y = (surface_->h - shown_h) / 2;
+    // Screen column x covers window columns edge_x_[x] up to edge_x_[x + 1]: nearest pixel,
+    // so that scaled down some columns cover none.
+    for (int x = 0; x <= Screen::width_px; ++x) {
+        edge_x_[static_cast<std::size_t>(x)] =
+            offset_x + (x * shown_w + Screen::width_px - 1) / Screen::width_px;
+    }
+    for (int y = 0; y <= Screen::height_px; ++y) {
+        edge_y_[static_cast<std::size_t>(y)] =
+            offset_y + (y * shown_h + Screen::height_px - 1) / Screen::height_px;
+    }
     repaint_ = true;
 }
 
+SDL_Rect SdlPlatform::windowRect(int first_x, int last_x, int y) const {
+    const int left = edge_x_[static_cast<std::size_t>(first_x)];
+    const int top = edge_y_[static_cast<std::size_t>(y)];
+    SDL_Rect rect{left, top, edge_x_[static_cast<std::size_t>(last_x) + 1] - left,
+                  edge_y_[static_cast<std::size_t>(y) + 1] - top};
+    // Inside the surface whatever its size (the edges already are; this keeps it so).
+    SDL_Rect clipped{0, 0, 0, 0};
+    const SDL_Rect whole{0, 0, surface_ != nullptr ? surface_->w : 0,
+                         surface_ != nullptr ? surface_->h : 0};
+    if (SDL_IntersectRect(&rect, &whole, &clipped) == SDL_FALSE) {
+        return SDL_Rect{0, 0, 0, 0};
+    }
+    return clipped;
+}
+
 void SdlPlatform::paintPixel(int x, int y, std::uint8_t colour) {
+    const SDL_Rect cell = windowRect(x, x, y);
+    if (cell.w <= 0 || cell.h <= 0) {
+        return; // scaled down, this pixel is not shown
+    }
     const Uint32 value = colours_[colour & 0x0F];
-    const int left = offset_x_ + x * scale_;
-    const int top = offset_y_ + y * scale_;
     if (surface_->format->BytesPerPixel == 4) {
         auto* base = static_cast<std::uint8_t*>(surface_->pixels);
-        for (int dy = 0; dy < scale_; ++dy) {
-            const int row = top + dy;
-            if (row < 0 || row >= surface_->h) {
-                continue;
-            }
+        for (int row = cell.y; row < cell.y + cell.h; ++row) {
             auto* line = reinterpret_cast<Uint32*>(base + static_cast<std::ptrdiff_t>(row) *
                                                               surface_->pitch);
-            for (int dx = 0; dx < scale_; ++dx) {
-                const int column = left + dx;
-                if (column >= 0 && column < surface_->w) {
-                    line[column] = value;
-                }
-            }
+            std::fill(line + cell.x, line + cell.x + cell.w, value);
         }
     } else {
-        SDL_Rect cell{left, top, scale_, scale_};
-        SDL_FillRect(surface_, &cell, value);
+        SDL_Rect copy = cell;
+        SDL_FillRect(surface_, &copy, value);
     }
 }
 
@@ -276,13 +319,15 @@ void SdlPlatform::paint(const Screen& screen, const ChangedRows& changes) {
         if (changed_last < changed_first || repaint_) {
             continue;
         }
-        const SDL_Rect rect{offset_x_ + changed_first * scale_, offset_y_ + y * scale_,
-                            (changed_last - changed_first + 1) * scale_, scale_};
+        const SDL_Rect rect = windowRect(changed_first, changed_last, y);
+        if (rect.w <= 0 || rect.h <= 0) {
+            continue; // scaled down, this row is not shown
+        }
         if (band.w > 0 && y == band_last_row + 1) {
             const int left = std::min(band.x, rect.x);
             const int right = std::max(band.x + band.w, rect.x + rect.w);
             const int merged = (right - left) * (band.h + rect.h);
-            if (merged <= 2 * (band_area + rect.w * rect.h) + 64 * scale_ * scale_) {
+            if (merged <= 2 * (band_area + rect.w * rect.h) + 64 * rect.h * rect.h) {
                 band = {left, band.y, right - left, band.h + rect.h};
                 band_area += rect.w * rect.h;
                 band_last_row = y;
@@ -358,6 +403,20 @@ void SdlPlatform::pumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         handle(event);
+    }
+    checkDisplay();
+}
+
+void SdlPlatform::checkDisplay() {
+    if (display_watch_ && display_watch_->lost()) {
+        std::cerr << name_ << ": the display was lost (the connection to the X server broke)\n";
+        // The run ends and its outputs are written. The window and SDL's video are left as
+        // they are: closing them would speak to the X server, and SDL keeps a second
+        // connection to it whose loss the X library would answer with exit().
+        display_lost_ = true;
+        window_.release(); // SDL keeps its own list of its windows
+        surface_ = nullptr;
+        throw ProgramEnd{exit_status::failed};
     }
 }
 
@@ -519,6 +578,7 @@ void SdlPlatform::idleUntil(std::int64_t deadline_ns) {
     if (SDL_WaitEventTimeout(nullptr, wholeMsUp(wait_ns)) != 0) {
         pumpEvents();
     }
+    checkDisplay();
 }
 
 // --- Sound ----------------------------------------------------------------------------

@@ -6,8 +6,10 @@
 //  - A window titled with the program's readout (see PlatformBase::setReadout) and
 //    showing its icon shows the screen with the default palette, scaled by the largest
 //    whole factor that fits (nearest neighbour, square pixels, letterboxed in black),
-//    resizable; Alt+Enter toggles fullscreen on the desktop's resolution. Only the pixels
-//    of the changed rows that differ from the window's picture are converted and sent.
+//    resizable to any size: in a window smaller than 640 x 480 the picture is scaled down
+//    to fit (nearest pixel, letterboxed). Alt+Enter toggles fullscreen on the desktop's
+//    resolution. Only the pixels of the changed rows that differ from the window's
+//    picture are converted and sent.
 //  - Time is the steady clock since the start; the time of day is the local time read
 //    once at the start and carried on by that clock. Waits sleep on the window's events
 //    until their deadline; nothing polls in a loop.
@@ -28,6 +30,7 @@
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/x11_display_watch.h"
 
 #include <SDL.h>
 
@@ -66,6 +69,8 @@ private:
 
     void checkSignals();
     void pumpEvents();
+    /// Ends the run when the display was lost.
+    void checkDisplay();
     void paint(const Screen& screen, const ChangedRows& changes);
     void handle(const SDL_Event& event);
     void keyPressed(const SDL_KeyboardEvent& key);
@@ -73,6 +78,8 @@ private:
     void toggleFullscreen();
     void layout();
     void paintPixel(int x, int y, std::uint8_t colour);
+    /// The part of the window that shows columns first_x..last_x of screen row y.
+    SDL_Rect windowRect(int first_x, int last_x, int y) const;
     bool speakerBusy();
     /// When a wait from `now_ns` towards `deadline_ns` wakes: at the latest after the
     /// longest sleep, and at the next tone tick while the speaker may change.
@@ -84,16 +91,18 @@ private:
     posix::SignalWatch signals_;
     posix::TerminalInput terminal_;
     bool video_up_ = false;
+    bool display_lost_ = false;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
+    std::unique_ptr<X11DisplayWatch> display_watch_;
     std::unique_ptr<SdlAudio> audio_;
 
     // What the window shows: the last complete frame, in palette indexes.
     std::array<std::uint8_t, Screen::width_px * Screen::height_px> shown_{};
     SDL_Surface* surface_ = nullptr; // owned by the window
     std::array<Uint32, 16> colours_{};
-    int scale_ = 1;
-    int offset_x_ = 0;
-    int offset_y_ = 0;
+    /// Where each screen column and row begins in the window, and where the last ends.
+    std::array<int, Screen::width_px + 1> edge_x_{};
+    std::array<int, Screen::height_px + 1> edge_y_{};
     bool repaint_ = true;
     std::vector<SDL_Rect> rects_;
 

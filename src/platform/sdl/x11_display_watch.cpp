@@ -1,0 +1,45 @@
+#include "platform/sdl/x11_display_watch.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+namespace tidepool::sdl {
+
+namespace {
+
+/// The X library's report of the loss: the platform writes its own one line instead.
+int quietIoError(Display*) {
+    return 0;
+}
+
+} // namespace
+
+std::unique_ptr<X11DisplayWatch> X11DisplayWatch::of(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
+        info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr) {
+        return nullptr;
+    }
+    return std::unique_ptr<X11DisplayWatch>(new X11DisplayWatch(info.info.x11.display));
+}
+
+X11DisplayWatch::X11DisplayWatch(Display* display) : display_(display) {
+    previous_handler_ = XSetIOErrorHandler(quietIoError);
+    XSetIOErrorExitHandler(
+        display_, [](Display*, void* watch) { static_cast<X11DisplayWatch*>(watch)->lost_ = true; },
+        this);
+}
+
+X11DisplayWatch::~X11DisplayWatch() {
+    if (lost_) {
+        // SDL still closes the display after the window: that too fails, quietly.
+        XSetIOErrorExitHandler(display_, [](Display*, void*) {}, nullptr);
+        return;
+    }
+    // The X library's own handling again, for whatever uses the display after the window.
+    XSetIOErrorHandler(previous_handler_);
+    XSetIOErrorExitHandler(display_, nullptr, nullptr);
+}
+
+} // namespace tidepool::sdl

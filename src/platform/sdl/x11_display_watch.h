@@ -1,0 +1,37 @@
+#pragma once
+
+// On X11 the connection to the display can break (the X server ends or its machine goes
+// away). The X library then calls exit() itself, which would lose every recording. This
+// watch takes the place of that exit for the window's display: the loss is only noted,
+// the X library's calls fail from then on, and the platform ends the run as it should.
+// SDL has no word for this, so the desktop back-end speaks to the X library here (and
+// only here) directly.
+
+#include <SDL.h>
+
+#include <memory>
+
+struct _XDisplay; // the X library's display, as its headers name it
+
+namespace tidepool::sdl {
+
+class X11DisplayWatch {
+public:
+    /// Watches the display of `window`; nullptr when it is not on X11.
+    static std::unique_ptr<X11DisplayWatch> of(SDL_Window* window);
+    ~X11DisplayWatch();
+    X11DisplayWatch(const X11DisplayWatch&) = delete;
+    X11DisplayWatch& operator=(const X11DisplayWatch&) = delete;
+
+    /// Whether the connection to the display was lost.
+    bool lost() const { return lost_; }
+
+private:
+    explicit X11DisplayWatch(_XDisplay* display);
+
+    _XDisplay* display_;
+    bool lost_ = false;
+    int (*previous_handler_)(_XDisplay*) = nullptr;
+};
+
+} // namespace tidepool::sdl
