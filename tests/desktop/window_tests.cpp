@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -382,6 +383,153 @@ TEST(DesktopWindow, TheWindowCarriesTheProgramsIcon) {
     EXPECT_EQ(differing, 0) << "pixels of the window's icon differ from the program's icon";
     shell(std::string(ASK_TO_CLOSE_BIN) + " " + id);
     EXPECT_EQ(run.waitFor(10s), 0) << run.err();
+}
+
+/// The position and size of a window on its screen.
+struct Geometry {
+    int x = -1, y = -1, width = -1, height = -1;
+};
+Geometry geometryOf(const std::string& id, const std::string& display = {}) {
+    const std::string geometry =
+        shell((display.empty() ? "" : "DISPLAY=" + display + " ") + "xdotool getwindowgeometry --shell " + id);
+    auto value = [&](const std::string& key) {
+        const auto at = geometry.find("\n" + key + "=");
+        return at == std::string::npos ? -1 : std::stoi(geometry.substr(at + key.size() + 2));
+    };
+    return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+}
+
+/// Whether any pixel of a part of a picture is lit.
+bool litInside(const RgbImage& image, const Geometry& part) {
+    for (int y = std::max(part.y, 0); y < std::min(part.y + part.height, image.height); ++y) {
+        for (int x = std::max(part.x, 0); x < std::min(part.x + part.width, image.width); ++x) {
+            if (image.rgbAt(x, y) != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(DesktopWindow, EverySizeOfTheWindowShowsThePictureAndTheRunGoesOn) {
+    // No window manager here: the window takes every size it is given, the smallest too.
+    const fs::path folder = freshFolder("sizes");
+    const fs::path wav = folder / "run.wav";
+    BackgroundProcess run(TIDEPOOL_BIN, {"--mute", "--type", "x", "--seconds", "60", "--wav",
+                                         wav.string()});
+    const std::string id = windowOf("tidepool");
+    ASSERT_FALSE(id.empty()) << run.err();
+    sleepFor(1500ms); // into the waves
+    const std::vector<std::pair<int, int>> sizes{
+        {100, 100}, {320, 240}, {600, 480}, {683, 384}, {1366, 384}, {639, 479},
+        {641, 481}, {1, 1},     {1280, 960}, {1279, 1000}, {640, 480}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        shell("xdotool windowsize " + id + " " + std::to_string(width) + " " +
+              std::to_string(height));
+        sleepFor(400ms);
+        ASSERT_FALSE(run.waitFor(0ms).has_value()) << run.err();
+        const Geometry window = geometryOf(id);
+        EXPECT_EQ(window.width, width);
+        EXPECT_EQ(window.height, height);
+        if (width >= 64) {
+            EXPECT_TRUE(litInside(captureRoot(folder, "size"), window)) << "the waves show";
+        }
+    }
+    key("space");
+    EXPECT_EQ(run.waitFor(10s), 0) << run.err();
+    EXPECT_EQ(run.err(), "");
+    EXPECT_GT(readWav(wav.string()).samples.size(), 48'000U);
+}
+
+/// An X server of its own for a test, on a screen of the given size, with a window
+/// manager when asked; gone with the object.
+class PrivateDisplay {
+public:
+    PrivateDisplay(const std::string& screen, bool window_manager)
+        : server_("/usr/bin/Xvfb", {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}) {
+        for (int i = 0; i < 100 && server_.out().find('\n') == std::string::npos; ++i) {
+            sleepFor(50ms);
+        }
+        const std::string number = server_.out();
+        if (!number.empty()) {
+            name_ = ":" + number.substr(0, number.find('\n'));
+        }
+        if (window_manager && !name_.empty()) {
+            manager_.emplace("/usr/bin/openbox", std::vector<std::string>{"--sm-disable"},
+                             std::vector<std::pair<std::string, std::string>>{{"DISPLAY", name_}});
+            sleepFor(1000ms);
+        }
+    }
+    const std::string& name() const { return name_; }
+    void kill() { server_.signal(SIGKILL); }
+
+private:
+    BackgroundProcess server_;
+    std::string name_;
+    std::optional<BackgroundProcess> manager_;
+};
+
+std::string windowOn(const std::string& display, const std::string& name) {
+    std::string id = shell("DISPLAY=" + display + " timeout 10 xdotool search --sync --name '^" +
+                           name + "$' 2>/dev/null");
+    return id.substr(0, id.find('\n'));
+}
+
+TEST(DesktopWindow, FullscreenOnAScreenSmallerThanThePictureWorks) {
+    if (!fs::exists("/usr/bin/openbox")) {
+        GTEST_SKIP() << "openbox is not installed";
+    }
+    PrivateDisplay display("683x384x24", true);
+    ASSERT_FALSE(display.name().empty());
+    BackgroundProcess run(TIDEPOOL2_BIN, {"--mute", "--type", "x", "--seconds", "60"},
+                          {{"DISPLAY", display.name()}});
+    const std::string id = windowOn(display.name(), "tidepool2");
+    ASSERT_FALSE(id.empty()) << run.err();
+    sleepFor(1500ms);
+    for (int toggle = 0; toggle < 3; ++toggle) {
+        shell("DISPLAY=" + display.name() + " xdotool key --window " + id + " alt+Return");
+        sleepFor(600ms);
+        ASSERT_FALSE(run.waitFor(0ms).has_value()) << run.err();
+        if (toggle == 0) {
+            const Geometry full = geometryOf(id, display.name());
+            EXPECT_EQ(full.width, 683);
+            EXPECT_EQ(full.height, 384);
+        }
+    }
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitFor(10s), 0) << run.err();
+}
+
+TEST(DesktopWindow, ALostDisplayEndsTheRunAtOnceWithItsRecording) {
+    PrivateDisplay display("1024x768x24", false);
+    ASSERT_FALSE(display.name().empty());
+    const fs::path folder = freshFolder("lost");
+    const fs::path wav = folder / "run.wav";
+    BackgroundProcess run(TIDEPOOL_BIN, {"--mute", "--type", "x", "--wav", wav.string()},
+                          {{"DISPLAY", display.name()}});
+    ASSERT_FALSE(windowOn(display.name(), "tidepool").empty()) << run.err();
+    sleepFor(1500ms);
+    display.kill();
+    const auto killed = std::chrono::steady_clock::now();
+    ASSERT_EQ(run.waitFor(5s), 1) << run.err();
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, 1s);
+    EXPECT_EQ(run.err(), "tidepool: the display was lost (the connection to the X server broke)\n");
+    EXPECT_GT(readWav(wav.string()).samples.size(), 48'000U);
+}
+
+TEST(DesktopWindow, SignalsEndTheWindowsRunWithItsRecording) {
+    for (const int number : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(number);
+        const fs::path folder = freshFolder("signal");
+        const fs::path wav = folder / "run.wav";
+        BackgroundProcess run(TIDEPOOL2_BIN, {"--mute", "--type", "x", "--wav", wav.string()});
+        ASSERT_FALSE(windowOf("tidepool2").empty()) << run.err();
+        sleepFor(1000ms);
+        run.signal(number);
+        ASSERT_EQ(run.waitFor(10s), 0) << run.err();
+        EXPECT_GT(readWav(wav.string()).samples.size(), 40'000U);
+    }
 }
 
 } // namespace
