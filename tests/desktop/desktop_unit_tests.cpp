@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,35 @@ TEST(DesktopRun, WithoutADisplayEachProgramReportsTheModeErrorAndFails) {
         EXPECT_EQ(run.out(), "\nError 5 at pgm-ctr: 1") << "the report as it stands";
         EXPECT_NE(run.out().find("Error 5 at pgm-ctr:"), std::string::npos) << run.out();
         EXPECT_NE(run.err().find("try --headless"), std::string::npos) << run.err();
+    }
+}
+
+TEST(DesktopRun, WithoutADisplayOneKeyInTheTerminalAnswersThePromptAndItsModeComesBack) {
+    if (!std::filesystem::exists("/usr/bin/script")) {
+        GTEST_SKIP() << "script (util-linux) is not installed";
+    }
+    // In a terminal of its own (script), the first program reports the missing display and
+    // waits for a key. Its terminal settings are the same afterwards, however it ended.
+    const std::string program = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + TIDEPOOL_BIN;
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"one key, no ENTER", "(sleep 1.5; printf k) | script -qfec '" + program +
+                                  "; echo status=$?; stty -a' /dev/null"},
+        {"SIGTERM while it waits", "script -qfec '" + program +
+                                       " < /dev/tty & sleep 1.5; kill -TERM $!; wait $!; "
+                                       "echo status=$?; stty -a' /dev/null < /dev/null"},
+        {"SIGHUP while it waits", "script -qfec '" + program +
+                                      " < /dev/tty & sleep 1.5; kill -HUP $!; wait $!; "
+                                      "echo status=$?; stty -a' /dev/null < /dev/null"},
+    };
+    for (const auto& [what, command] : cases) {
+        SCOPED_TRACE(what);
+        const auto script = std::filesystem::temp_directory_path() / "tidepool-terminal.sh";
+        std::ofstream(script) << command << "\n";
+        const std::string out = testing::shell("timeout 20 bash " + script.string() + " 2>&1");
+        EXPECT_NE(out.find("Hit any key to return to system"), std::string::npos) << out;
+        EXPECT_NE(out.find("status=4"), std::string::npos) << out;
+        EXPECT_NE(out.find(" icanon"), std::string::npos) << out;
+        EXPECT_NE(out.find(" echo"), std::string::npos) << out;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/posix/signals.h"
 
+#include "platform/posix/terminal.h"
+
 #include <csignal>
 
 namespace tidepool::posix {
@@ -14,6 +16,7 @@ extern "C" void onInterrupt(int) {
     if (interrupts_noted != 0) {
         // The first one has not been taken yet, or it has and the user asks again: the
         // second SIGINT ends the process with the signal's default action.
+        restoreTerminalNow();
         std::signal(SIGINT, SIG_DFL);
         std::raise(SIGINT);
         return;

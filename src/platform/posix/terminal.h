@@ -9,18 +9,22 @@ namespace tidepool::posix {
 /// Whether a person can answer a prompt: standard input and output are both terminals.
 bool consoleInteractive();
 
-/// Lines typed in the launching terminal.
+/// Keys typed in the launching terminal. While it waits, the terminal hands over each key
+/// as it is typed (non-canonical mode, no echo); its settings are put back when the wait
+/// ends, however it ends: a signal that ends the process meanwhile puts them back too.
 class TerminalInput {
 public:
     TerminalInput();
-    /// Whether a line can still come: standard input is a terminal that has not gone away.
+    /// Whether a key can still come: standard input is a terminal that has not gone away.
     bool usable() const { return usable_; }
-    /// Waits up to `wait_ns` for input; true when a line came (the terminal hands over a
-    /// whole line, which counts as one key press).
-    bool waitForLine(std::int64_t wait_ns);
+    /// Waits up to `wait_ns` for a key; true when one came.
+    bool waitForKey(std::int64_t wait_ns);
 
 private:
     bool usable_;
 };
+
+/// Puts the terminal's settings back if a wait changed them; safe in a signal handler.
+void restoreTerminalNow();
 
 } // namespace tidepool::posix

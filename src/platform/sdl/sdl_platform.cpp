@@ -567,7 +567,7 @@ void SdlPlatform::idleUntil(std::int64_t deadline_ns) {
     const std::int64_t wait_ns = std::max<std::int64_t>(wakeBy(t, deadline_ns) - t, 0);
     if (!window_) {
         if (terminal_.usable() && !graphicsUp()) {
-            if (terminal_.waitForLine(wait_ns)) {
+            if (terminal_.waitForKey(wait_ns)) {
                 type(KeyPress{"\r"});
             }
         } else {

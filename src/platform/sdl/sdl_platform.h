@@ -17,12 +17,13 @@
 //    (suspends until the next key, which is dropped), PrintScreen and Ctrl+F5 (a
 //    screenshot through the recorders), Ctrl+Alt+F5 and Ctrl+Shift+F5 (a GIF recording
 //    starts or stops), Ctrl+F11 and Ctrl+F12 (half and twice the pace) and Ctrl+Break.
-//    SIGINT stands for Ctrl+Break, a second one ends the process; SIGTERM and closing the
-//    window end the run with status 0.
+//    SIGINT stands for Ctrl+Break, a second one ends the process; SIGTERM, SIGHUP and
+//    closing the window end the run with status 0. A lost display ends it with one line
+//    and status 1, its outputs written (x11_display_watch.h).
 //  - The speaker sounds through SDL's audio (see sdl_audio.h); without a sound device the
 //    run goes on silently after one line on standard error.
-// What it does not do: a text console of its own. Without a window, only a line typed in
-// the launching terminal answers a prompt.
+// What it does not do: a text console of its own. Without a window, a key typed in the
+// launching terminal answers a prompt (see posix/terminal.h).
 // What it depends on: SDL2 (video, events, audio), the shared speaker sound, the POSIX
 // signals and terminal.
 
