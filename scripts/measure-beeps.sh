@@ -6,7 +6,7 @@
 set -euo pipefail
 build=${1:-build}
 count=${2:-30000}
-binary=$build/src/app/tidepool
+binary=$build/tidepool
 command -v /usr/bin/time >/dev/null || { echo "needs GNU time (apt-get install time)" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

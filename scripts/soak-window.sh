@@ -8,7 +8,7 @@ set -euo pipefail
 seconds=${1:-600}
 build=${2:-build}
 program=${3:-tidepool}
-binary=$(realpath "$build/src/app/$program")
+binary=$(realpath "$build/$program")
 for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 1; }
 done
