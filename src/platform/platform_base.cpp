@@ -33,8 +33,8 @@ std::int64_t unpacedFrameLimit(const RunOptions& options, std::int64_t limit_ns)
     if (!options.headless || options.fps != 0 || (options.frames && !options.seconds_ns)) {
         return std::numeric_limits<std::int64_t>::max();
     }
-    return static_cast<std::int64_t>(static_cast<timebase::Int128>(limit_ns) *
-                                     unpaced_counted_fps / timebase::ns_per_second);
+    return static_cast<std::int64_t>(static_cast<timebase::Int128>(limit_ns) * unpaced_counted_fps /
+                                     timebase::ns_per_second);
 }
 
 } // namespace

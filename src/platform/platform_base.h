@@ -134,9 +134,7 @@ private:
     /// While the program reads the clock a break is held back: it takes effect at the
     /// next other call (the title's prompt looks at the clock for half a second at a time).
     struct ClockRead {
-        explicit ClockRead(PlatformBase& platform) : held(platform.reading_clock_) {
-            held = true;
-        }
+        explicit ClockRead(PlatformBase& platform) : held(platform.reading_clock_) { held = true; }
         ~ClockRead() { held = false; }
         ClockRead(const ClockRead&) = delete;
         ClockRead& operator=(const ClockRead&) = delete;

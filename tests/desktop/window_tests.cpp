@@ -390,8 +390,8 @@ struct Geometry {
     int x = -1, y = -1, width = -1, height = -1;
 };
 Geometry geometryOf(const std::string& id, const std::string& display = {}) {
-    const std::string geometry =
-        shell((display.empty() ? "" : "DISPLAY=" + display + " ") + "xdotool getwindowgeometry --shell " + id);
+    const std::string geometry = shell((display.empty() ? "" : "DISPLAY=" + display + " ") +
+                                       "xdotool getwindowgeometry --shell " + id);
     auto value = [&](const std::string& key) {
         const auto at = geometry.find("\n" + key + "=");
         return at == std::string::npos ? -1 : std::stoi(geometry.substr(at + key.size() + 2));
@@ -415,14 +415,14 @@ TEST(DesktopWindow, EverySizeOfTheWindowShowsThePictureAndTheRunGoesOn) {
     // No window manager here: the window takes every size it is given, the smallest too.
     const fs::path folder = freshFolder("sizes");
     const fs::path wav = folder / "run.wav";
-    BackgroundProcess run(TIDEPOOL_BIN, {"--mute", "--type", "x", "--seconds", "60", "--wav",
-                                         wav.string()});
+    BackgroundProcess run(TIDEPOOL_BIN,
+                          {"--mute", "--type", "x", "--seconds", "60", "--wav", wav.string()});
     const std::string id = windowOf("tidepool");
     ASSERT_FALSE(id.empty()) << run.err();
     sleepFor(1500ms); // into the waves
-    const std::vector<std::pair<int, int>> sizes{
-        {100, 100}, {320, 240}, {600, 480}, {683, 384}, {1366, 384}, {639, 479},
-        {641, 481}, {1, 1},     {1280, 960}, {1279, 1000}, {640, 480}};
+    const std::vector<std::pair<int, int>> sizes{{100, 100},  {320, 240},   {600, 480}, {683, 384},
+                                                 {1366, 384}, {639, 479},   {641, 481}, {1, 1},
+                                                 {1280, 960}, {1279, 1000}, {640, 480}};
     for (const auto& [width, height] : sizes) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         shell("xdotool windowsize " + id + " " + std::to_string(width) + " " +
@@ -447,7 +447,8 @@ TEST(DesktopWindow, EverySizeOfTheWindowShowsThePictureAndTheRunGoesOn) {
 class PrivateDisplay {
 public:
     PrivateDisplay(const std::string& screen, bool window_manager)
-        : server_("/usr/bin/Xvfb", {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}) {
+        : server_("/usr/bin/Xvfb",
+                  {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}) {
         for (int i = 0; i < 100 && server_.out().find('\n') == std::string::npos; ++i) {
             sleepFor(50ms);
         }

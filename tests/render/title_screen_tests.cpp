@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <sstream>
 #include <set>
+#include <sstream>
 
 namespace tidepool::testing {
 namespace {
@@ -199,8 +199,8 @@ TEST_P(TitleScreen, AKeyTypedAheadEndsTheWaitAfterOnePhase) {
 class BreakAtMoment final : public PlatformBase {
 public:
     BreakAtMoment(std::int64_t break_ns, std::vector<std::int64_t>& pictures)
-        : PlatformBase(RunOptions{}, BreakHandling::immediate),
-          break_ns_(break_ns), pictures_(pictures) {}
+        : PlatformBase(RunOptions{}, BreakHandling::immediate), break_ns_(break_ns),
+          pictures_(pictures) {}
     bool consoleInteractive() const override { return true; }
 
 protected:

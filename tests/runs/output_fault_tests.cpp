@@ -71,7 +71,7 @@ TEST(OutputFaults, AnOutputThatCannotBeWrittenIsRefusedBeforeAnythingRuns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::ofstream(existing) << "untouched";
-        std::vector<std::string> args{"--headless", "--type", "x", "--frames", "2",
+        std::vector<std::string> args{"--headless",   "--type",         "x", "--frames", "2",
                                       "--screenshot", existing.string()};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const ProcessResult result = runBinary(TIDEPOOL_BIN, args);
@@ -89,9 +89,9 @@ TEST(OutputFaults, EveryOutputIsAttemptedAndEachFailureReported) {
     const fs::path folder = freshFolder("attempted");
     const ProcessResult result = runBinary(
         TIDEPOOL2_BIN,
-        {"--headless", "--type", "x", "--frames", "5", "--shot-at", "9:" + (folder / "9.png").string(),
-         "--shot-at", "99:" + (folder / "99.png").string(), "--screenshot",
-         (folder / "end.png").string(), "--wav", (folder / "ok.wav").string()});
+        {"--headless", "--type", "x", "--frames", "5", "--shot-at",
+         "9:" + (folder / "9.png").string(), "--shot-at", "99:" + (folder / "99.png").string(),
+         "--screenshot", (folder / "end.png").string(), "--wav", (folder / "ok.wav").string()});
     EXPECT_EQ(result.status, exit_status::failed);
     EXPECT_EQ(lines(result.err), 2) << result.err;
     EXPECT_NE(result.err.find("9.png': the run ended after frame 5"), std::string::npos)
@@ -120,8 +120,8 @@ TEST(OutputFaults, AFullDiskOrAFileSizeLimitLeavesNoHalfFile) {
         // The WAV of 2 s is 192 000 bytes, the PNG a few thousand; an older WAV stands at
         // the target and must stay as it was.
         const std::string script =
-            "cd '" + folder.string() + "' && " + c.prepare +
-            " && printf old > old.wav && " + TIDEPOOL_BIN +
+            "cd '" + folder.string() + "' && " + c.prepare + " && printf old > old.wav && " +
+            TIDEPOOL_BIN +
             " --headless --seconds 2 --screenshot shot.png --wav old.wav; echo status=$?;"
             " ls -A; cat old.wav";
         const bool mounts = c.prepare.starts_with("mount");

@@ -25,8 +25,8 @@ TEST(ProcessFaults, SignalsEndAHeadlessRunWithItsRecordingComplete) {
             SCOPED_TRACE(std::string(binary) + " signal " + std::to_string(number));
             const std::string wav = tempPath("signalled.wav");
             // Hours of virtual time: far more than the run lives.
-            BackgroundProcess run(binary, {"--headless", "--type", "x", "--seconds", "40000",
-                                           "--wav", wav});
+            BackgroundProcess run(
+                binary, {"--headless", "--type", "x", "--seconds", "40000", "--wav", wav});
             std::this_thread::sleep_for(300ms); // until the run is under way
             run.signal(number);
             ASSERT_EQ(run.waitFor(20s), exit_status::ok) << run.err();

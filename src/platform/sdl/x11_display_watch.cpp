@@ -34,7 +34,8 @@ X11DisplayWatch::X11DisplayWatch(Display* display) : display_(display) {
 X11DisplayWatch::~X11DisplayWatch() {
     if (lost_) {
         // SDL still closes the display after the window: that too fails, quietly.
-        XSetIOErrorExitHandler(display_, [](Display*, void*) {}, nullptr);
+        XSetIOErrorExitHandler(
+            display_, [](Display*, void*) {}, nullptr);
         return;
     }
     // The X library's own handling again, for whatever uses the display after the window.
