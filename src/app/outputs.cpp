@@ -38,6 +38,9 @@ std::vector<std::string> outputPaths(const RunOptions& options) {
     if (options.wav) {
         paths.push_back(*options.wav);
     }
+    if (options.gif) {
+        paths.push_back(*options.gif);
+    }
     return paths;
 }
 

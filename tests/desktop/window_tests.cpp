@@ -472,9 +472,8 @@ private:
 };
 
 std::string windowOn(const std::string& display, const std::string& name) {
-    std::string id = shell("DISPLAY=" + display + " timeout 10 xdotool search --sync --name '^" +
-                           name + "$' 2>/dev/null");
-    return id.substr(0, id.find('\n'));
+    return shell("DISPLAY=" + display + " timeout 10 xdotool search --sync --classname '^" + name +
+                 "$' 2>/dev/null | head -1 | tr -d '\\n'");
 }
 
 TEST(DesktopWindow, FullscreenOnAScreenSmallerThanThePictureWorks) {

@@ -105,11 +105,11 @@ TEST(GifRun, AFrameHeldByABeepIsHeldInTheGif) {
     EXPECT_EQ(total, 400);
 }
 
-TEST(GifRun, AGifThatCannotBeWrittenEndsTheRunWithStatus1AndItsPath) {
+TEST(GifRun, AGifThatCannotBeWrittenIsRefusedBeforeTheRunWithItsPath) {
     const std::string path = tempPath("no-such-folder/run.gif");
     const ProcessResult result =
         runBinary(TIDEPOOL_BIN, {"--headless", "--frames", "1", "--gif", path});
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find(path), std::string::npos) << result.err;
 }
 

@@ -1,14 +1,13 @@
 #include "platform/record/gif_recording.h"
 
+#include "common/quoted.h"
 #include "platform/pc/palette.h"
+#include "platform/record/output_file.h"
 #include "platform/record/stamped_path.h"
 
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -22,32 +21,25 @@ constexpr std::int64_t ns_per_centisecond = 10'000'000;
 constexpr std::int64_t longest_delay_cs = 65'535;
 constexpr int palette_bits = 4;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 struct MapFreer {
     void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
 };
 
 } // namespace
 
-/// The GIF file being written: giflib's encoder on a file of our own. Every byte of the
-/// file goes through `putBytes`, and the file is opened and closed in one place each.
+/// The GIF file being written: giflib's encoder on a file of our own, written whole or not
+/// at all (AtomicFile). Every byte of the file goes through `putBytes`, and the file is
+/// opened and closed in one place each.
 class GifOutput {
 public:
-    explicit GifOutput(const std::string& path) : path_(path) {
-        file_.reset(std::fopen(path.c_str(), "wb"));
-        if (!file_) {
-            fail(std::strerror(errno));
-        }
+    explicit GifOutput(const std::string& path) : file_(path) {
         int error = 0;
         gif_ = EGifOpen(this, &GifOutput::putBytes, &error);
         if (gif_ == nullptr) {
-            fail(GifErrorString(error));
+            file_.fail(GifErrorString(error));
         }
     }
-    /// Closes the file quietly when close() was not called.
+    /// Drops the file quietly when close() was not called: the target stays as it was.
     ~GifOutput() {
         if (gif_ != nullptr) {
             int error = 0;
@@ -62,11 +54,11 @@ public:
     /// Throws unless giflib's call succeeded.
     void check(int result) {
         if (result != GIF_OK) {
-            fail(write_error_ != 0 ? std::strerror(write_error_) : GifErrorString(gif_->Error));
+            fail(GifErrorString(gif_->Error));
         }
     }
 
-    /// Writes the trailer and closes the file.
+    /// Writes the trailer and puts the complete file in place.
     void close() {
         if (gif_ == nullptr) {
             return;
@@ -74,31 +66,38 @@ public:
         int error = 0;
         const bool closed = EGifCloseFile(gif_, &error) == GIF_OK;
         gif_ = nullptr;
-        const bool flushed = std::fclose(file_.release()) == 0;
-        if (!closed || !flushed || write_error_ != 0) {
-            fail(write_error_ != 0 ? std::strerror(write_error_) : GifErrorString(error));
+        if (!closed) {
+            fail(GifErrorString(error));
         }
+        file_.commit();
     }
 
 private:
     static int putBytes(GifFileType* gif, const GifByteType* bytes, int count) {
         auto* self = static_cast<GifOutput*>(gif->UserData);
-        const std::size_t written =
-            std::fwrite(bytes, 1, static_cast<std::size_t>(count), self->file_.get());
-        if (written != static_cast<std::size_t>(count) && self->write_error_ == 0) {
-            self->write_error_ = errno != 0 ? errno : EIO;
+        if (!self->write_error_.empty()) {
+            return 0;
         }
-        return static_cast<int>(written);
+        try {
+            self->file_.write(bytes, static_cast<std::size_t>(count));
+        } catch (const std::runtime_error& failure) {
+            self->write_error_ = failure.what();
+            return 0;
+        }
+        return count;
     }
 
+    /// The file's own error line when a write failed, else giflib's reason.
     [[noreturn]] void fail(const char* why) const {
-        throw std::runtime_error("cannot write " + path_ + ": " + why);
+        if (!write_error_.empty()) {
+            throw std::runtime_error(write_error_);
+        }
+        file_.fail(why);
     }
 
-    std::string path_;
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    AtomicFile file_;
     GifFileType* gif_ = nullptr; // closed by close()
-    int write_error_ = 0;
+    std::string write_error_;
 };
 
 void GifRecording::Area::add(int x1, int x2, int y) {
@@ -118,7 +117,7 @@ GifRecording::GifRecording(std::string path, std::int64_t start_ns)
     const std::unique_ptr<ColorMapObject, MapFreer> map(
         GifMakeMapObject(static_cast<int>(colours.size()), colours.data()));
     if (!map) {
-        throw std::runtime_error("cannot write " + path_ + ": out of memory");
+        throw std::runtime_error("cannot write " + quote(path_) + ": out of memory");
     }
     EGifSetGifVersion(gif, true);
     output_->check(
