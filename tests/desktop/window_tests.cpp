@@ -385,6 +385,12 @@ TEST(DesktopWindow, TheWindowCarriesTheProgramsIcon) {
     EXPECT_EQ(run.waitFor(10s), 0) << run.err();
 }
 
+/// The sound through SDL's disk driver into the folder: the audio thread runs as with a
+/// sound card.
+std::vector<std::pair<std::string, std::string>> diskSound(const fs::path& folder) {
+    return {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", (folder / "sound.raw").string()}};
+}
+
 /// The position and size of a window on its screen.
 struct Geometry {
     int x = -1, y = -1, width = -1, height = -1;
@@ -415,8 +421,8 @@ TEST(DesktopWindow, EverySizeOfTheWindowShowsThePictureAndTheRunGoesOn) {
     // No window manager here: the window takes every size it is given, the smallest too.
     const fs::path folder = freshFolder("sizes");
     const fs::path wav = folder / "run.wav";
-    BackgroundProcess run(TIDEPOOL_BIN,
-                          {"--mute", "--type", "x", "--seconds", "60", "--wav", wav.string()});
+    BackgroundProcess run(TIDEPOOL_BIN, {"--type", "x", "--seconds", "60", "--wav", wav.string()},
+                          diskSound(folder));
     const std::string id = windowOf("tidepool");
     ASSERT_FALSE(id.empty()) << run.err();
     sleepFor(1500ms); // into the waves
@@ -506,8 +512,9 @@ TEST(DesktopWindow, ALostDisplayEndsTheRunAtOnceWithItsRecording) {
     ASSERT_FALSE(display.name().empty());
     const fs::path folder = freshFolder("lost");
     const fs::path wav = folder / "run.wav";
-    BackgroundProcess run(TIDEPOOL_BIN, {"--mute", "--type", "x", "--wav", wav.string()},
-                          {{"DISPLAY", display.name()}});
+    auto environment = diskSound(folder);
+    environment.emplace_back("DISPLAY", display.name());
+    BackgroundProcess run(TIDEPOOL_BIN, {"--type", "x", "--wav", wav.string()}, environment);
     ASSERT_FALSE(windowOn(display.name(), "tidepool").empty()) << run.err();
     sleepFor(1500ms);
     display.kill();
@@ -523,7 +530,8 @@ TEST(DesktopWindow, SignalsEndTheWindowsRunWithItsRecording) {
         SCOPED_TRACE(number);
         const fs::path folder = freshFolder("signal");
         const fs::path wav = folder / "run.wav";
-        BackgroundProcess run(TIDEPOOL2_BIN, {"--mute", "--type", "x", "--wav", wav.string()});
+        BackgroundProcess run(TIDEPOOL2_BIN, {"--type", "x", "--wav", wav.string()},
+                              diskSound(folder));
         ASSERT_FALSE(windowOf("tidepool2").empty()) << run.err();
         sleepFor(1000ms);
         run.signal(number);
