@@ -23,7 +23,7 @@ export DISPLAY=:$(cat "$work/display")
 (cd "$work" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null exec "$binary" --type x \
     >/dev/null 2>"$work/err") &
 pid=$!
-window=$(timeout 10 xdotool search --sync --name "^$program\$" | head -1)
+window=$(timeout 10 xdotool search --sync --classname "^$program\$" | head -1)
 rss() { awk '/VmRSS/ {print $2}' "/proc/$pid/status"; }
 
 keys=(0 1 2 3 Up Down Left Right plus minus Return x Pause Print alt+Return F1 Home ctrl+c)

@@ -249,21 +249,27 @@ SDL_Rect SdlPlatform::windowRect(int first_x, int last_x, int y) const {
 }
 
 void SdlPlatform::paintPixel(int x, int y, std::uint8_t colour) {
-    const SDL_Rect cell = windowRect(x, x, y);
-    if (cell.w <= 0 || cell.h <= 0) {
+    // The edges lie inside the surface (layout); the bounds only guard that.
+    const int left = std::max(edge_x_[static_cast<std::size_t>(x)], 0);
+    const int right = std::min(edge_x_[static_cast<std::size_t>(x) + 1], surface_->w);
+    const int top = std::max(edge_y_[static_cast<std::size_t>(y)], 0);
+    const int bottom = std::min(edge_y_[static_cast<std::size_t>(y) + 1], surface_->h);
+    if (left >= right || top >= bottom) {
         return; // scaled down, this pixel is not shown
     }
     const Uint32 value = colours_[colour & 0x0F];
     if (surface_->format->BytesPerPixel == 4) {
         auto* base = static_cast<std::uint8_t*>(surface_->pixels);
-        for (int row = cell.y; row < cell.y + cell.h; ++row) {
+        for (int row = top; row < bottom; ++row) {
             auto* line = reinterpret_cast<Uint32*>(base + static_cast<std::ptrdiff_t>(row) *
                                                               surface_->pitch);
-            std::fill(line + cell.x, line + cell.x + cell.w, value);
+            for (int column = left; column < right; ++column) {
+                line[column] = value;
+            }
         }
     } else {
-        SDL_Rect copy = cell;
-        SDL_FillRect(surface_, &copy, value);
+        SDL_Rect cell{left, top, right - left, bottom - top};
+        SDL_FillRect(surface_, &cell, value);
     }
 }
 
