@@ -5,6 +5,7 @@
 #include "app/run_program.h"
 #include "platform/exit_status.h"
 #include "platform/record/wav_recording.h"
+#include "support/files_and_processes.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

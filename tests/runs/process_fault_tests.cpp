@@ -3,6 +3,7 @@
 
 #include "platform/exit_status.h"
 #include "support/process.h"
+#include "support/files_and_processes.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
