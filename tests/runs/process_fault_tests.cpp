@@ -2,8 +2,8 @@
 // that ask it to end, a reader that closes its standard output, a full standard output.
 
 #include "platform/exit_status.h"
-#include "support/process.h"
 #include "support/files_and_processes.h"
+#include "support/process.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
