@@ -63,7 +63,7 @@ echo "== Key press to the first frame on the screen that shows it =="
 for program in tidepool tidepool2; do
     "$build/$program" --mute --type x --seconds 30 >/dev/null 2>&1 &
     pid=$!
-    xdotool search --sync --name "^$program\$" >/dev/null
+    xdotool search --sync --classname "^$program\$" >/dev/null
     sleep 2
     for trial in 1 2 3 4 5; do
         xdotool key 0 # dots
