@@ -138,8 +138,13 @@ std::string clockText(std::int64_t ns_since_midnight) {
     const std::int64_t secs = ns_since_midnight / ns_per_second;
     std::string text;
     for (const std::int64_t part : {secs / 3600, secs / 60 % 60, secs % 60}) {
-        text +=
-            (text.empty() ? "" : ":") + std::string(part < 10 ? "0" : "") + std::to_string(part);
+        if (!text.empty()) {
+            text += ':';
+        }
+        if (part < 10) {
+            text += '0';
+        }
+        text += std::to_string(part);
     }
     return text;
 }
@@ -190,9 +195,11 @@ std::string optionsText() {
     constexpr std::size_t meaning_column = 26;
     std::string text;
     for (const OptionDoc& doc : optionDocs()) {
-        std::string line = "  " + std::string(doc.name);
+        std::string line = "  ";
+        line += doc.name;
         if (!doc.argument.empty()) {
-            line += " " + std::string(doc.argument);
+            line += ' ';
+            line += doc.argument;
         }
         std::string_view meaning = doc.meaning;
         for (;;) {
