@@ -18,6 +18,9 @@ int rowOf(const ColumnTable& first, const ColumnTable& second, int column) {
 }
 
 void put(std::uint8_t* pixels, int x, int y, int colour) {
+    if (x < 0 || x >= ReferenceFrame::width || y < 0 || y >= ReferenceFrame::height) {
+        return;
+    }
     pixels[y * ReferenceFrame::width + x] = static_cast<std::uint8_t>(colour);
 }
 

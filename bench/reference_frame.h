@@ -2,8 +2,8 @@
 
 // The yardstick for a frame's cost: the same frame done the straightforward way, on plain
 // arrays. The tables shift and are remembered as the program does it; the same pixels go
-// into a 640 x 480 byte array with plain loops: no bounds checks, no change tracking, a
-// plain line routine and nested-loop box fills.
+// into a 640 x 480 byte array with plain loops: each pixel store checked against the
+// screen's bounds, no change tracking, a plain line routine and nested-loop box fills.
 
 #include "core/wave_state.h"
 
