@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the README's pictures with the programs' own headless mode: the title screen and
-# each of the four drawings, into docs/. Every run draws the same pixels, so rerunning it
+# Makes the README's pictures with the programs' own headless mode: the title screen, each
+# of the four drawings and an animated GIF, into docs/. Every run draws the same pixels, so rerunning it
 # changes a picture only when what the program draws has changed; commit the pictures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,5 +22,7 @@ picture lines --type "x 1" --frames 200
 picture chained-beams --type "x 2" --frames 200
 picture zero-based-beams --type "x 3" --frames 200
 
-# The animated GIF of the waves goes here once the programs record GIFs, made the same
-# way, e.g.:  "$program" --headless --type "x 3" --seconds 10 --gif docs/waves.gif
+# The moving picture: the title, then the line of the waves' sum, wave 2 made 10 % longer
+# at frame 100.
+"$program" --headless --type "x 1" --type-at 100:right --frames 200 --gif docs/waves.gif
+echo docs/waves.gif
