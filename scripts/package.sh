@@ -3,7 +3,7 @@
 # folder given as $1, with Debian's hardening flags; prints the path of the .deb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh package
+bash scripts/install-deps.sh package >&2
 build_dir=${1:-build-package}
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 bash scripts/build.sh "$build_dir" -DTIDEPOOL_TESTS=OFF -DTIDEPOOL_BENCH=OFF \
