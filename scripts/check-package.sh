@@ -6,7 +6,7 @@
 # Usage: scripts/check-package.sh [build folder]   (default: build-package)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-deb=$PWD/$(bash scripts/package.sh "${1:-build-package}")
+deb=$(bash scripts/package.sh "${1:-build-package}")
 version=$(dpkg-deb -f "$deb" Version)
 version=${version%-*} # the project's version, without the package's revision
 sudo_cmd=()

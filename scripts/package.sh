@@ -11,4 +11,4 @@ bash scripts/build.sh "$build_dir" -DTIDEPOOL_TESTS=OFF -DTIDEPOOL_BENCH=OFF \
     -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >&2
 rm -f "$build_dir"/tidepool_*.deb
 (cd "$build_dir" && cpack -G DEB >&2)
-ls "$build_dir"/tidepool_*.deb
+realpath "$build_dir"/tidepool_*.deb

@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command=${1:-serve}
-build_dir=${TIDEPOOL_WEB_BUILD:-build-web}
+build_dir=$(realpath -m "${TIDEPOOL_WEB_BUILD:-build-web}")
 
 bash scripts/install-deps.sh web
 # emscripten's own tools look for Debian's Node.js modules, whichever Node runs them.
@@ -28,7 +28,7 @@ build() { # site_dir tests
 
 case "$command" in
 serve)
-    site=$PWD/$build_dir/site
+    site=$build_dir/site
     build "$site" OFF
     exec node tests/web/serve.mjs "$site" "${PORT:-8000}"
     ;;
@@ -40,7 +40,7 @@ build)
     ;;
 test)
     native=${2:-build}
-    site=$PWD/$build_dir/site
+    site=$build_dir/site
     build "$site" ON
     ctest --test-dir "$build_dir" --output-on-failure
     [ -x "$native/tidepool" ] || bash scripts/build.sh "$native" -DTIDEPOOL_TESTS=OFF
@@ -48,7 +48,7 @@ test)
     (cd tests/web && TIDEPOOL_WEB_SITE="$site" TIDEPOOL_BIN_DIR="$native" node --test)
     ;;
 picture)
-    site=$PWD/$build_dir/site
+    site=$build_dir/site
     build "$site" OFF
     (cd tests/web && TIDEPOOL_WEB_SITE="$site" node picture.mjs "$PWD/../../docs/web-page.png")
     ;;
