@@ -460,7 +460,10 @@ public:
         }
         const std::string number = server_.out();
         if (!number.empty()) {
-            name_ = ":" + number.substr(0, number.find('\n'));
+            // Appended, not joined with +, which GCC 12's release build takes for overlapping
+            // copies.
+            name_ = ":";
+            name_ += number.substr(0, number.find('\n'));
         }
         if (window_manager && !name_.empty()) {
             manager_.emplace("/usr/bin/openbox", std::vector<std::string>{"--sm-disable"},
