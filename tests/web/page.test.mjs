@@ -280,43 +280,65 @@ describe('sound', () => {
 });
 
 describe('sound controls', () => {
-    test('Mute silences the speaker and the volume scales it', async () => {
-        const page = await session.open('?program=tidepool&soundtap');
+    /// The samples of the next refused command's beep as they reached the end of the graph.
+    async function nextBeep(page) {
+        const count = await page.evaluate(() => window.tidepool.tones.length);
+        await page.keyboard.press('-');
+        await page.waitForFunction((n) => window.tidepool.tones.slice(n)
+            .some((t) => t.divisor !== 0 && t.soundsAt !== null), count);
+        const beep = await page.evaluate(() => {
+            const tones = window.tidepool.tones;
+            const at = tones.findLastIndex((t) => t.divisor !== 0);
+            const end = tones.slice(at + 1).find((t) => t.tick > tones[at].tick);
+            return { from: tones[at].soundsAt, ticks: end ? end.tick - tones[at].tick : 20 };
+        });
+        const seconds = beep.ticks * 2048 / TIMER_HZ;
+        await page.waitForFunction((end) => window.tidepool.tapped.length > 0 &&
+                                            window.tidepool.tapped.at(-1).time > end,
+                                   beep.from + seconds + 0.1);
+        return tapped(page, beep.from + 0.005, seconds - 0.01);
+    }
+    const loudness = (samples) => Math.sqrt(samples.reduce((sum, x) => sum + x * x, 0) / samples.length);
+
+    /// The page at the waves with the beam at its narrowest, so that "-" beeps.
+    async function atNarrowestBeam(address) {
+        const page = await session.open(address);
         await waitForState(page, 'title');
         await page.evaluate(() => window.tidepool.tapReady);
         await page.keyboard.press('x');
         await waitForState(page, 'running');
         for (let i = 0; i < 5; ++i) await page.keyboard.press('-');
         await page.waitForFunction(() => window.tidepool.readout.includes('beam 5'));
-        /// The loudness (RMS) of the next refused command's beep as it reached the end of
-        /// the graph.
-        const beepLoudness = async () => {
-            const count = await page.evaluate(() => window.tidepool.tones.length);
-            await page.keyboard.press('-');
-            await page.waitForFunction((n) => window.tidepool.tones.slice(n)
-                .some((t) => t.divisor !== 0 && t.soundsAt !== null), count);
-            const beep = await page.evaluate(() => {
-                const tones = window.tidepool.tones;
-                const at = tones.findLastIndex((t) => t.divisor !== 0);
-                const end = tones.slice(at + 1).find((t) => t.tick > tones[at].tick);
-                return { from: tones[at].soundsAt, ticks: end ? end.tick - tones[at].tick : 20 };
-            });
-            const seconds = beep.ticks * 2048 / TIMER_HZ;
-            await page.waitForFunction((end) => window.tidepool.tapped.length > 0 &&
-                                                window.tidepool.tapped.at(-1).time > end,
-                                       beep.from + seconds + 0.1);
-            const samples = await tapped(page, beep.from + 0.005, seconds - 0.01);
-            return Math.sqrt(samples.reduce((sum, x) => sum + x * x, 0) / samples.length);
-        };
-        const loud = await beepLoudness();
+        return page;
+    }
+
+    test('Mute silences the speaker and the volume scales it', async () => {
+        const page = await atNarrowestBeam('?program=tidepool&soundtap');
+        const loud = loudness(await nextBeep(page));
         assert.ok(loud > 0.05, `the beep is heard (RMS ${loud})`);
         await page.click('#mute');
-        assert.equal(await beepLoudness(), 0, 'muted');
+        assert.equal(loudness(await nextBeep(page)), 0, 'muted');
         await page.click('#mute');
         await page.locator('#volume').fill('50');
         await page.locator('#volume').blur(); // the keys go to the program again
-        const half = await beepLoudness();
+        const half = loudness(await nextBeep(page));
         assert.ok(Math.abs(half / loud - 0.5) < 0.05, `half the volume: ${half} against ${loud}`);
+        await page.context().close();
+    });
+
+    test('the address sets Mute, the volume and the plain square', async () => {
+        const page = await atNarrowestBeam('?program=tidepool&soundtap&mute&volume=30&speaker=raw');
+        assert.equal(await page.locator('#mute').textContent(), 'Unmute');
+        assert.equal(await page.locator('#volume').inputValue(), '30');
+        assert.equal(loudness(await nextBeep(page)), 0, 'muted from the start');
+        await page.click('#mute');
+        const levels = (await nextBeep(page)).map(Math.abs).sort((a, b) => a - b);
+        const median = levels[Math.floor(levels.length / 2)];
+        assert.ok(median > 0.01, `the beep is heard (median level ${median})`);
+        // The plain square holds its level between its edges; the small speaker's sound
+        // sags from each edge, so most of its samples lie far from their median level.
+        const level = levels.filter((x) => Math.abs(x - median) < median * 0.1).length;
+        assert.ok(level >= levels.length * 0.8, `${level} of ${levels.length} samples at the square's level`);
         await page.context().close();
     });
 });

@@ -27,7 +27,8 @@ constexpr std::int64_t busy_ticks_after_change = 64;
 WebPlatform::WebPlatform(RunOptions options, BreakHandling break_handling)
     : PlatformBase(std::move(options), break_handling), start_ms_(page::nowMs()),
       day_start_ns_(
-          std::clamp<std::int64_t>(page::localTimeOfDayNs(), 0, timebase::ns_per_day - 1)) {}
+          std::clamp<std::int64_t>(page::localTimeOfDayNs(), 0, timebase::ns_per_day - 1)),
+      sound_(this->options().speaker_raw) {}
 
 std::int64_t WebPlatform::now() {
     return static_cast<std::int64_t>((page::nowMs() - start_ms_) * ns_per_ms);

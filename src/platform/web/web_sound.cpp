@@ -18,7 +18,7 @@ constexpr std::int64_t longest_block = rate / 4;
 
 } // namespace
 
-WebSound::WebSound() : synth_({false, 100}) {}
+WebSound::WebSound(bool raw) : synth_({raw, 100}) {}
 
 void WebSound::change(std::int64_t tick, std::uint16_t divisor) {
     synth_.change(tick, divisor);

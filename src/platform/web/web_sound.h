@@ -15,7 +15,9 @@ namespace tidepool::web {
 
 class WebSound {
 public:
-    WebSound();
+    /// The plain square or the speaker's sound; always at full volume, since the page's
+    /// volume control (which a run's --volume sets) scales what it plays.
+    explicit WebSound(bool raw);
 
     /// The drive changed at `tick`, in tick order.
     void change(std::int64_t tick, std::uint16_t divisor);

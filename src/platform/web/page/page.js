@@ -52,11 +52,13 @@
     // --- The run's command line from the page's address ----------------------------------
 
     /// ?program=tidepool2&headless&type=x%203&frames=100 gives the command line
-    /// tidepool2 --headless --type "x 3" --frames 100.
+    /// tidepool2 --headless --type "x 3" --frames 100. ?mute and ?volume=N set the page's
+    /// own sound controls, which stay the person's to change; the volume also goes to the
+    /// program, which refuses a value out of range as on the command line.
     function commandLine() {
         const args = [];
         for (const [name, value] of params) {
-            if (name === 'program' || name === 'soundtap') continue;
+            if (['program', 'soundtap', 'mute'].includes(name)) continue;
             args.push('--' + name);
             if (value !== '' || !['headless', 'mute'].includes(name)) args.push(value);
         }
@@ -72,8 +74,11 @@
 
     let audio = null;
     let gain = null;
-    let muted = false;
+    let muted = params.has('mute');
     let volume = 1;
+    if (/^\d{1,3}$/.test(params.get('volume') ?? '') && Number(params.get('volume')) <= 100) {
+        volume = Number(params.get('volume')) / 100;
+    }
     let lastBlockEnd = -1; // the sample after the last block scheduled
     let soundBase = null;  // audio clock time of run sample 0
 
@@ -104,6 +109,7 @@
 
     function applyVolume() {
         if (gain) gain.gain.value = muted ? 0 : volume;
+        $('volume').value = String(Math.round(volume * 100));
         $('mute').setAttribute('aria-pressed', String(muted));
         $('mute').textContent = muted ? 'Unmute' : 'Mute';
     }
