@@ -489,25 +489,30 @@ TEST(DesktopWindow, FullscreenOnAScreenSmallerThanThePictureWorks) {
     if (!fs::exists("/usr/bin/openbox")) {
         GTEST_SKIP() << "openbox is not installed";
     }
-    PrivateDisplay display("683x384x24", true);
-    ASSERT_FALSE(display.name().empty());
-    BackgroundProcess run(TIDEPOOL2_BIN, {"--mute", "--type", "x", "--seconds", "60"},
-                          {{"DISPLAY", display.name()}});
-    const std::string id = windowOn(display.name(), "tidepool2");
-    ASSERT_FALSE(id.empty()) << run.err();
-    sleepFor(1500ms);
-    for (int toggle = 0; toggle < 3; ++toggle) {
-        shell("DISPLAY=" + display.name() + " xdotool key --window " + id + " alt+Return");
-        sleepFor(600ms);
-        ASSERT_FALSE(run.waitFor(0ms).has_value()) << run.err();
-        if (toggle == 0) {
-            const Geometry full = geometryOf(id, display.name());
-            EXPECT_EQ(full.width, 683);
-            EXPECT_EQ(full.height, 384);
+    // Lower than the picture, and narrower: a narrower screen is the one that once
+    // ended the run with an X error.
+    for (const auto& [width, height] : {std::pair{683, 384}, std::pair{600, 480}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        PrivateDisplay display(std::to_string(width) + "x" + std::to_string(height) + "x24", true);
+        ASSERT_FALSE(display.name().empty());
+        BackgroundProcess run(TIDEPOOL2_BIN, {"--mute", "--type", "x", "--seconds", "60"},
+                              {{"DISPLAY", display.name()}});
+        const std::string id = windowOn(display.name(), "tidepool2");
+        ASSERT_FALSE(id.empty()) << run.err();
+        sleepFor(1500ms);
+        for (int toggle = 0; toggle < 3; ++toggle) {
+            shell("DISPLAY=" + display.name() + " xdotool key --window " + id + " alt+Return");
+            sleepFor(600ms);
+            ASSERT_FALSE(run.waitFor(0ms).has_value()) << run.err();
+            if (toggle == 0) {
+                const Geometry full = geometryOf(id, display.name());
+                EXPECT_EQ(full.width, width);
+                EXPECT_EQ(full.height, height);
+            }
         }
+        run.signal(SIGTERM);
+        EXPECT_EQ(run.waitFor(10s), 0) << run.err();
     }
-    run.signal(SIGTERM);
-    EXPECT_EQ(run.waitFor(10s), 0) << run.err();
 }
 
 TEST(DesktopWindow, ALostDisplayEndsTheRunAtOnceWithItsRecording) {
