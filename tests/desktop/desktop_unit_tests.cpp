@@ -135,8 +135,10 @@ TEST(DesktopRun, WithoutADisplayOneKeyInTheTerminalAnswersThePromptAndItsModeCom
     // waits for a key. Its terminal settings are the same afterwards, however it ended.
     const std::string program = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + TIDEPOOL_BIN;
     const std::vector<std::pair<const char*, std::string>> cases{
-        {"one key, no ENTER", "(sleep 1.5; printf k) | script -qfec '" + program +
-                                  "; echo status=$?; stty -a' /dev/null"},
+        // The input stays open after the key: its end would also end a wait for a line.
+        {"one key, no ENTER", "(sleep 1.5; printf k; sleep 3) | script -qfec 'timeout "
+                              "--foreground 3 " +
+                                  program + "; echo status=$?; stty -a' /dev/null"},
         {"SIGTERM while it waits", "script -qfec '" + program +
                                        " < /dev/tty & sleep 1.5; kill -TERM $!; wait $!; "
                                        "echo status=$?; stty -a' /dev/null < /dev/null"},
