@@ -2,7 +2,8 @@
 # Soaks a desktop program in a window under a private Xvfb: random keys (SPACE excluded)
 # and random window sizes, from 1 x 1 to larger than the screen, for a given time, with the
 # sound going to SDL's disk driver. Reports the resident memory after the first minute and
-# at the end, and the growth in between (the goal: at most 1 MiB).
+# at the end, each read with the window at 640 x 480 (its surface grows with its size, and
+# that is not growth), and the growth in between (the goal: at most 1 MiB).
 # Usage: scripts/soak-window.sh [seconds (600)] [build folder (build)] [program (tidepool)]
 set -euo pipefail
 seconds=${1:-600}
@@ -24,7 +25,11 @@ export DISPLAY=:$(cat "$work/display")
     >/dev/null 2>"$work/err") &
 pid=$!
 window=$(timeout 10 xdotool search --sync --classname "^$program\$" | head -1)
-rss() { awk '/VmRSS/ {print $2}' "/proc/$pid/status"; }
+rss() {
+    xdotool windowsize "$window" 640 480 2>/dev/null || true
+    sleep 0.5
+    awk '/VmRSS/ {print $2}' "/proc/$pid/status"
+}
 
 keys=(0 1 2 3 Up Down Left Right plus minus Return x Pause Print alt+Return F1 Home ctrl+c)
 RANDOM=1 # the same keys and sizes every time
