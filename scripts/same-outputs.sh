@@ -22,7 +22,8 @@ for build in "$@"; do
     for program in tidepool tidepool2; do
         out="$work/$(basename "$build")/$program"
         mkdir -p "$out"
-        (cd "$out" && "$OLDPWD/$build/$program" "${run_args[@]}" >stdout.txt)
+        binary=$(realpath "$build/$program")
+        (cd "$out" && "$binary" "${run_args[@]}" >stdout.txt)
     done
 done
 
