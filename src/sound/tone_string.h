@@ -33,7 +33,7 @@ Note timedNote(int length, int tempo);
 /// O with an octave 0..6, L with a length 1..64, and a note A..G with an optional + or -.
 /// Everything else changes nothing and is skipped:
 ///  - a character that begins no element is skipped alone, and reading goes on with the
-///    next one: "T120" is five skipped characters, and in "MB" the B is a note;
+///    next one: "T120" is four skipped characters, and in "MB" the B is a note;
 ///  - a number after a note is not its length ("C8" is C at the current length);
 ///  - O or L with no number, or one out of range (capped at 9999 while read), is skipped
 ///    with its digits;
