@@ -29,7 +29,8 @@ struct ChangedRows {
     }
     /// Widens row y to columns from..to. Tests and stores rather than min and max: what is
     /// stored never waits for what was loaded, so pixels drawn one after another on the
-    /// same row do not queue behind one another. A row that did not widen was not empty.
+    /// same row do not queue behind one another. Only an empty row can be the screen's
+    /// first change, and an empty row always widens at its first column: `any` is set there.
     void add(int y, int from, int to) {
         auto& f = first[static_cast<std::size_t>(y)];
         auto& l = last[static_cast<std::size_t>(y)];
@@ -39,7 +40,24 @@ struct ChangedRows {
         }
         if (to > l) {
             l = static_cast<std::int16_t>(to);
-            any = true;
+        }
+    }
+    /// Widens row y to column x, for one pixel: one load and one store. Drawing mostly
+    /// runs rightwards, so x usually lies at or beyond the row's last column; then the
+    /// first column stays, unless the row was empty (its last column is then -1).
+    void addPixel(int y, int x) {
+        auto& f = first[static_cast<std::size_t>(y)];
+        auto& l = last[static_cast<std::size_t>(y)];
+        const auto column = static_cast<std::int16_t>(x);
+        const std::int16_t was = l;
+        if (column >= was) {
+            if (was < 0) {
+                f = column;
+                any = true;
+            }
+            l = column;
+        } else if (column < f) {
+            f = column;
         }
     }
     /// Widens the rows top..bottom to the same columns: rows apart never wait for one
@@ -117,7 +135,7 @@ private:
     }
     void putPixel(int x, int y, int colour) {
         pixels_[index(x, y)] = static_cast<std::uint8_t>(colour & 0x0F);
-        changes_.add(y, x, x);
+        changes_.addPixel(y, x);
     }
     /// Sets `length` bytes in each of `rows` rows from `first`. A box's rows are short (a
     /// beam's are at most 56 pixels): a general fill would spend more on starting up than
