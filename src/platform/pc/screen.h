@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -94,7 +95,13 @@ public:
     }
     /// A solid line including both end points. An end point outside the screen is moved
     /// along the line to the screen's edge; a segment wholly outside draws nothing.
-    void drawLine(int x1, int y1, int x2, int y2, int colour);
+    void drawLine(int x1, int y1, int x2, int y2, int colour) {
+        if (onScreen(x1, y1) && onScreen(x2, y2) && std::abs(x2 - x1) <= 1) {
+            drawSteepLine(x1, y1, x2, y2, static_cast<std::uint8_t>(colour & 0x0F));
+        } else {
+            drawAnyLine(x1, y1, x2, y2, colour);
+        }
+    }
     /// Every pixel between the two corners, both included, in whichever order they come.
     void fillBox(int x1, int y1, int x2, int y2, int colour) {
         const int left = std::max(std::min(x1, x2), 0);
@@ -174,6 +181,29 @@ private:
             });
         }
     }
+    /// A line on the screen whose ends are at most one column apart, in one loop over its
+    /// rows. Bresenham's line there has one pixel on each row from the first end to the
+    /// second: the first half of those rows (rounded down) in the first column, the rest in
+    /// the second. A flat one is its two ends.
+    void drawSteepLine(int x1, int y1, int x2, int y2, std::uint8_t value) {
+        const int rows = std::abs(y2 - y1);
+        if (rows == 0) {
+            pixels_[index(x1, y1)] = value;
+            pixels_[index(x2, y1)] = value;
+            changes_.add(y1, std::min(x1, x2), std::max(x1, x2));
+            return;
+        }
+        const int in_first = x1 == x2 ? rows + 1 : (rows + 1) / 2;
+        const int step = y1 < y2 ? 1 : -1;
+        const int shift = x2 - x1;
+        int y = y1;
+        for (int done = 0; done <= rows; ++done, y += step) {
+            const int x = x1 + shift * static_cast<int>(done >= in_first);
+            pixels_[index(x, y)] = value;
+            changes_.addPixel(y, x);
+        }
+    }
+    void drawAnyLine(int x1, int y1, int x2, int y2, int colour);
     void markDirty(int y, int first, int last) { changes_.add(y, first, last); }
     void putCharacter(unsigned char character);
     void newLine();
