@@ -2,6 +2,7 @@
 #include "core/program.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tidepool {
 
@@ -13,6 +14,15 @@ constexpr int eraseColour = 0;
 int rowOf(const ColumnTable& first, const ColumnTable& second, int column) {
     const auto c = static_cast<std::size_t>(column);
     return zeroLine + first[c] + second[c];
+}
+
+/// The row of every column of a pair of tables, worked out before any drawing: a plain loop
+/// over whole tables, which the compiler runs several columns at a time.
+using ColumnRows = std::array<int, table_size>;
+void rowsOf(const ColumnTable& first, const ColumnTable& second, ColumnRows& rows) {
+    for (std::size_t c = 0; c < table_size; ++c) {
+        rows[c] = zeroLine + first[c] + second[c];
+    }
 }
 
 /// Erases the box between the columns and the old rows, then fills the one between the same
@@ -61,14 +71,23 @@ void Program::drawWaves() {
 void Program::drawDots() {
     WaveState& s = state_;
     Screen& screen = platform_.screen();
-    for (int i = 1; i < table_size; ++i) {
-        const int old_row = rowOf(s.prevWave1, s.prevWave2, i);
-        const int row = rowOf(s.wave1, s.wave2, i);
-        if (old_row != row) {
-            screen.setPixel(i, old_row, eraseColour);
+    ColumnRows old_rows;
+    ColumnRows rows;
+    rowsOf(s.prevWave1, s.prevWave2, old_rows);
+    rowsOf(s.wave1, s.wave2, rows);
+    const auto dot = [&](std::size_t i) {
+        const int x = static_cast<int>(i);
+        if (old_rows[i] != rows[i]) {
+            screen.setPixel(x, old_rows[i], eraseColour);
         }
-        screen.setPixel(i, row, s.beamColour[static_cast<std::size_t>(i)]);
+        screen.setPixel(x, rows[i], s.beamColour[i]);
+    };
+    // Column 640 lies beyond the screen. Drawn apart from the others, it leaves the loop's
+    // pixels without a test against the screen's width.
+    for (std::size_t i = 1; i < Screen::width_px; ++i) {
+        dot(i);
     }
+    dot(Screen::width_px);
     s.column = table_size;
 }
 

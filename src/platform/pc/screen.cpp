@@ -65,7 +65,7 @@ void Screen::takeChanges(ChangedRows& changes) {
     changes_.clear();
 }
 
-void Screen::drawLine(int x1, int y1, int x2, int y2, int colour) {
+void Screen::drawAnyLine(int x1, int y1, int x2, int y2, int colour) {
     if (!onScreen(x1, y1) || !onScreen(x2, y2)) {
         double fx1 = x1, fy1 = y1, fx2 = x2, fy2 = y2;
         if (!clipSegment(fx1, fy1, fx2, fy2)) {

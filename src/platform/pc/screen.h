@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -29,7 +30,8 @@ struct ChangedRows {
     }
     /// Widens row y to columns from..to. Tests and stores rather than min and max: what is
     /// stored never waits for what was loaded, so pixels drawn one after another on the
-    /// same row do not queue behind one another. A row that did not widen was not empty.
+    /// same row do not queue behind one another. Only an empty row can be the screen's
+    /// first change, and an empty row always widens at its first column: `any` is set there.
     void add(int y, int from, int to) {
         auto& f = first[static_cast<std::size_t>(y)];
         auto& l = last[static_cast<std::size_t>(y)];
@@ -39,7 +41,24 @@ struct ChangedRows {
         }
         if (to > l) {
             l = static_cast<std::int16_t>(to);
-            any = true;
+        }
+    }
+    /// Widens row y to column x, for one pixel: one load and one store. Drawing mostly
+    /// runs rightwards, so x usually lies at or beyond the row's last column; then the
+    /// first column stays, unless the row was empty (its last column is then -1).
+    void addPixel(int y, int x) {
+        auto& f = first[static_cast<std::size_t>(y)];
+        auto& l = last[static_cast<std::size_t>(y)];
+        const auto column = static_cast<std::int16_t>(x);
+        const std::int16_t was = l;
+        if (column >= was) {
+            if (was < 0) {
+                f = column;
+                any = true;
+            }
+            l = column;
+        } else if (column < f) {
+            f = column;
         }
     }
     /// Widens the rows top..bottom to the same columns: rows apart never wait for one
@@ -76,7 +95,13 @@ public:
     }
     /// A solid line including both end points. An end point outside the screen is moved
     /// along the line to the screen's edge; a segment wholly outside draws nothing.
-    void drawLine(int x1, int y1, int x2, int y2, int colour);
+    void drawLine(int x1, int y1, int x2, int y2, int colour) {
+        if (onScreen(x1, y1) && onScreen(x2, y2) && std::abs(x2 - x1) <= 1) {
+            drawSteepLine(x1, y1, x2, y2, static_cast<std::uint8_t>(colour & 0x0F));
+        } else {
+            drawAnyLine(x1, y1, x2, y2, colour);
+        }
+    }
     /// Every pixel between the two corners, both included, in whichever order they come.
     void fillBox(int x1, int y1, int x2, int y2, int colour) {
         const int left = std::max(std::min(x1, x2), 0);
@@ -117,7 +142,7 @@ private:
     }
     void putPixel(int x, int y, int colour) {
         pixels_[index(x, y)] = static_cast<std::uint8_t>(colour & 0x0F);
-        changes_.add(y, x, x);
+        changes_.addPixel(y, x);
     }
     /// Sets `length` bytes in each of `rows` rows from `first`. A box's rows are short (a
     /// beam's are at most 56 pixels): a general fill would spend more on starting up than
@@ -156,6 +181,29 @@ private:
             });
         }
     }
+    /// A line on the screen whose ends are at most one column apart, in one loop over its
+    /// rows. Bresenham's line there has one pixel on each row from the first end to the
+    /// second: the first half of those rows (rounded down) in the first column, the rest in
+    /// the second. A flat one is its two ends.
+    void drawSteepLine(int x1, int y1, int x2, int y2, std::uint8_t value) {
+        const int rows = std::abs(y2 - y1);
+        if (rows == 0) {
+            pixels_[index(x1, y1)] = value;
+            pixels_[index(x2, y1)] = value;
+            changes_.add(y1, std::min(x1, x2), std::max(x1, x2));
+            return;
+        }
+        const int in_first = x1 == x2 ? rows + 1 : (rows + 1) / 2;
+        const int step = y1 < y2 ? 1 : -1;
+        const int shift = x2 - x1;
+        int y = y1;
+        for (int done = 0; done <= rows; ++done, y += step) {
+            const int x = x1 + shift * static_cast<int>(done >= in_first);
+            pixels_[index(x, y)] = value;
+            changes_.addPixel(y, x);
+        }
+    }
+    void drawAnyLine(int x1, int y1, int x2, int y2, int colour);
     void markDirty(int y, int first, int last) { changes_.add(y, first, last); }
     void putCharacter(unsigned char character);
     void newLine();

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
+#include <set>
+
 namespace tidepool::testing {
 namespace {
 
@@ -51,6 +55,68 @@ TEST(Screen, LinesIncludeBothEndsAndAreClippedAlongTheLine) {
     screen.drawLine(-5, -5, -1, 500, 9);
     screen.drawLine(700, 10, 800, 10, 9);
     EXPECT_EQ(litPixels(screen), 0) << "wholly outside draws nothing";
+}
+
+/// The pixels of a line by Bresenham's stepping, worked out apart from the screen.
+std::set<std::pair<int, int>> bresenham(int x1, int y1, int x2, int y2) {
+    std::set<std::pair<int, int>> points;
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    int error = dx + dy;
+    for (;;) {
+        points.emplace(x1, y1);
+        if (x1 == x2 && y1 == y2) {
+            return points;
+        }
+        const int doubled = 2 * error;
+        if (doubled >= dy) {
+            error += dy;
+            x1 += x1 < x2 ? 1 : -1;
+        }
+        if (doubled <= dx) {
+            error += dx;
+            y1 += y1 < y2 ? 1 : -1;
+        }
+    }
+}
+
+// Lines within one column or between neighbours, from flat to the screen's height, either
+// way: Bresenham's pixels, and of the changed rows just theirs, each from its first pixel to
+// its last.
+TEST(Screen, SteepLinesAreBresenhamsWithExactlyTheirRowsChanged) {
+    for (const int dx : {-1, 0, 1}) {
+        for (const int dy : {0, 1, -1, 2, -2, 3, -3, 4, -4, 7, -8, 9, -100, 201, 479, -479}) {
+            const int x1 = 300;
+            const int y1 = dy < 0 ? 479 : 0;
+            const int x2 = x1 + dx;
+            const int y2 = y1 + dy;
+            Screen screen;
+            ChangedRows changes;
+            screen.takeChanges(changes);
+            screen.drawLine(x1, y1, x2, y2, 11);
+            screen.takeChanges(changes);
+
+            const auto expected = bresenham(x1, y1, x2, y2);
+            std::map<int, std::pair<int, int>> spans;
+            for (const auto& [x, y] : expected) {
+                ASSERT_EQ(screen.pixel(x, y), 11) << dx << "," << dy << " at " << x << "," << y;
+                const auto at = spans.try_emplace(y, x, x).first;
+                at->second = {std::min(at->second.first, x), std::max(at->second.second, x)};
+            }
+            ASSERT_EQ(litPixels(screen), static_cast<int>(expected.size())) << dx << "," << dy;
+            for (int y = 0; y < Screen::height_px; ++y) {
+                const auto span = spans.find(y);
+                ASSERT_EQ(changes.rowChanged(y), span != spans.end())
+                    << dx << "," << dy << " row " << y;
+                if (span != spans.end()) {
+                    const auto row = static_cast<std::size_t>(y);
+                    ASSERT_EQ(std::pair(int{changes.first[row]}, int{changes.last[row]}),
+                              span->second)
+                        << dx << "," << dy << " row " << y;
+                }
+            }
+        }
+    }
 }
 
 TEST(Screen, BoxesTakeCornersInAnyOrderAndClip) {
