@@ -22,8 +22,15 @@ namespace {
 
 using timebase::ns_per_ms;
 using timebase::wholeMsUp;
-/// The longest a wait sleeps before it looks at the signals again.
-constexpr std::int64_t longest_sleep_ns = 50 * ns_per_ms;
+/// The longest a wait sleeps before it looks at the signals again. On X11 a signal ends
+/// the wait at once; this bounds one that lands just before the wait begins or on another
+/// thread, and the waits on other displays, which SDL sleeps on through a signal. It is
+/// longer than a clock step, so that the title's prompt wakes only for those.
+constexpr std::int64_t longest_sleep_ns = 100 * ns_per_ms;
+/// A look at the window's events this soon after the last one finds nothing that the wait
+/// after it would miss: what arrives in between is on the connection, or in a queue that is
+/// looked at before the wait sleeps.
+constexpr std::int64_t pump_gap_ns = ns_per_ms;
 /// Gives the window its icon, the same picture as the installed icons. A window manager
 /// that takes no icon leaves the window as it was.
 void setWindowIcon(SDL_Window* window) {
@@ -238,7 +245,9 @@ void SdlPlatform::paint(const Screen& screen, const ChangedRows& changes) {
 
 void SdlPlatform::pollEvents() {
     checkSignals();
-    pumpEvents();
+    if (eventsWaiting() || now() - last_pump_ns_ >= pump_gap_ns) {
+        pumpEvents();
+    }
 }
 
 void SdlPlatform::showReadout(std::string_view text) {
@@ -269,11 +278,17 @@ void SdlPlatform::pumpEvents() {
     if (!window_) {
         return;
     }
+    last_pump_ns_ = now();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         handle(event);
     }
     checkDisplay();
+}
+
+bool SdlPlatform::eventsWaiting() const {
+    return window_ && (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE ||
+                       (display_watch_ && display_watch_->eventsQueued()));
 }
 
 void SdlPlatform::checkDisplay() {
@@ -427,8 +442,7 @@ bool SdlPlatform::speakerBusy() {
 }
 
 void SdlPlatform::idleUntil(std::int64_t deadline_ns) {
-    checkSignals();
-    pumpEvents();
+    pollEvents();
     const std::int64_t t = now();
     if (t >= deadline_ns) {
         return;
@@ -444,7 +458,13 @@ void SdlPlatform::idleUntil(std::int64_t deadline_ns) {
         }
         return;
     }
-    if (SDL_WaitEventTimeout(nullptr, wholeMsUp(wait_ns)) != 0) {
+    const int wait_ms = wholeMsUp(wait_ns);
+    if (display_watch_) {
+        // What the queues already hold would not end the wait.
+        if (eventsWaiting() || display_watch_->waitForInput(wait_ms)) {
+            pumpEvents();
+        }
+    } else if (SDL_WaitEventTimeout(nullptr, wait_ms) != 0) {
         pumpEvents();
     }
     checkDisplay();

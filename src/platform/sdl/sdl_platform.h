@@ -12,7 +12,8 @@
 //    they go up in a few bands (window_picture.h).
 //  - Time is the steady clock since the start; the time of day is the local time read
 //    once at the start and carried on by that clock. Waits sleep on the window's events
-//    until their deadline; nothing polls in a loop.
+//    until their deadline (on X11 in one poll() on the display's connection, which a
+//    signal ends too); nothing polls in a loop, and events are looked at once a wait.
 //  - Keys become PC key strings (see sdl_keys.h). The platform keeps Alt+Enter, Pause
 //    (suspends until the next key, which is dropped), PrintScreen and Ctrl+F5 (a
 //    screenshot through the recorders), Ctrl+Alt+F5 and Ctrl+Shift+F5 (a GIF recording
@@ -68,7 +69,10 @@ private:
     };
 
     void checkSignals();
+    /// Takes every event the window has (SDL looks at the display for them).
     void pumpEvents();
+    /// Whether events wait in SDL's queue or the X library's, where no wait sees them.
+    bool eventsWaiting() const;
     /// Ends the run when the display was lost.
     void checkDisplay();
     void paint(const Screen& screen, const ChangedRows& changes);
@@ -97,6 +101,9 @@ private:
     WindowPicture picture_;
     /// The whole window goes up with the next picture (it was repainted, or exposed).
     bool send_whole_ = true;
+
+    /// When pumpEvents last looked at the display.
+    std::int64_t last_pump_ns_ = -1'000'000'000;
 
     bool expect_text_ = false;
     bool drop_text_ = false;
