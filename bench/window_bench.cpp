@@ -13,7 +13,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tidepool {
@@ -98,13 +101,16 @@ void BM_WindowPicture(benchmark::State& state, std::string_view mode) {
     const sdl::WindowPicture::Pixels pixels{window.data(), width * 4};
     auto picture = std::make_unique<sdl::WindowPicture>();
     picture->layout(width, height, 4, colours());
-    picture->paint(frames.back().screen, ChangedRows{}, pixels);
+    ChangedRows everything;
+    everything.addRows(0, Screen::height_px - 1, 0, Screen::width_px - 1);
+    picture->paint(frames.back().screen, everything, pixels);
     std::int64_t bands = 0;
     std::int64_t sent_px = 0;
     std::size_t next = 0;
     auto live = std::make_unique<Shown>();
     for (auto _ : state) {
-        // The program draws into the one screen, which is in the cache when it is shown.
+        // The program draws into one screen: copied there, a frame is in the cache as a
+        // frame just drawn is, unless the caches are emptied after.
         state.PauseTiming();
         *live = frames[next];
         next = (next + 1) % frames.size();

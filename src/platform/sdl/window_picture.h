@@ -47,11 +47,6 @@ public:
     /// The rectangles of the window that the last paint changed, top to bottom.
     const std::vector<SDL_Rect>& bands() const { return bands_; }
 
-    /// The part of the window that shows screen column x: window columns
-    /// columnStart(x) up to columnStart(x + 1); none when they are equal (scaled down).
-    int columnStart(int x) const { return edge_x_[static_cast<std::size_t>(x)]; }
-    int rowStart(int y) const { return edge_y_[static_cast<std::size_t>(y)]; }
-
     /// What one more rectangle costs the display, in pixels: on Xvfb a request costs the
     /// server about as much as copying this many more. Two changed parts go up as one
     /// rectangle when the pixels between them cost less.
