@@ -232,6 +232,7 @@ void WindowPicture::paintRows(const Screen& screen, const ChangedRows& changes, 
         std::uint8_t* old = &shown_[row_at];
         const int top = edge_y_[static_cast<std::size_t>(y)];
         const bool shows = top < edge_y_[static_cast<std::size_t>(y) + 1];
+        const bool tall = top + 1 < edge_y_[static_cast<std::size_t>(y) + 1];
         std::uint8_t* line = px.first_row + static_cast<std::ptrdiff_t>(top) * px.pitch;
         const int last = changes.last[static_cast<std::size_t>(y)];
         int changed_first = -1;
@@ -241,6 +242,10 @@ void WindowPicture::paintRows(const Screen& screen, const ChangedRows& changes, 
             changed_last = to;
             if (shows) {
                 convert<Bpp>(now, from, to, line);
+                if (tall) {
+                    copyDown(y, edge_x_[static_cast<std::size_t>(from)],
+                             edge_x_[static_cast<std::size_t>(to) + 1], Bpp, px);
+                }
             }
         };
         for (int x = changes.first[static_cast<std::size_t>(y)]; x <= last;) {
@@ -268,7 +273,6 @@ void WindowPicture::paintRows(const Screen& screen, const ChangedRows& changes, 
         if (left >= right) {
             continue; // scaled down, these columns are not shown
         }
-        copyDown(y, left, right, Bpp, px);
         addBand(SDL_Rect{left, top, right - left, edge_y_[static_cast<std::size_t>(y) + 1] - top});
     }
 }
