@@ -22,8 +22,15 @@ namespace {
 
 using timebase::ns_per_ms;
 using timebase::wholeMsUp;
-/// The longest a wait sleeps before it looks at the signals again.
-constexpr std::int64_t longest_sleep_ns = 50 * ns_per_ms;
+/// The longest a wait sleeps before it looks at the signals again. On X11 a signal ends
+/// the wait at once; this bounds one that lands just before the wait begins or on another
+/// thread, and the waits on other displays, which SDL sleeps on through a signal. It is
+/// longer than a clock step, so that the title's prompt wakes only for those.
+constexpr std::int64_t longest_sleep_ns = 100 * ns_per_ms;
+/// A look at the window's events this soon after the last one finds nothing that the wait
+/// after it would miss: what arrives in between is on the connection, or in a queue that is
+/// looked at before the wait sleeps.
+constexpr std::int64_t pump_gap_ns = ns_per_ms;
 /// Gives the window its icon, the same picture as the installed icons. A window manager
 /// that takes no icon leaves the window as it was.
 void setWindowIcon(SDL_Window* window) {
@@ -197,80 +204,12 @@ void SdlPlatform::layout() {
     if (surface_ == nullptr) {
         return;
     }
-    for (std::size_t i = 0; i < colours_.size(); ++i) {
+    std::array<std::uint32_t, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
         const Rgb c = defaultPalette[i];
-        colours_[i] = SDL_MapRGB(surface_->format, c.r, c.g, c.b);
+        colours[i] = SDL_MapRGB(surface_->format, c.r, c.g, c.b);
     }
-    // The largest whole factor that fits; in a window smaller than the picture, the largest
-    // size of the picture's shape that fits. Either way letterboxed in black.
-    const int w = std::max(surface_->w, 1);
-    const int h = std::max(surface_->h, 1);
-    int shown_w = Screen::width_px;
-    int shown_h = Screen::height_px;
-    const int factor = std::min(w / Screen::width_px, h / Screen::height_px);
-    if (factor >= 1) {
-        shown_w *= factor;
-        shown_h *= factor;
-    } else if (w * Screen::height_px <= h * Screen::width_px) {
-        shown_w = w;
-        shown_h = std::max(1, w * Screen::height_px / Screen::width_px);
-    } else {
-        shown_h = h;
-        shown_w = std::max(1, h * Screen::width_px / Screen::height_px);
-    }
-    const int offset_x = (surface_->w - shown_w) / 2;
-    const int offset_y = (surface_->h - shown_h) / 2;
-    // Screen column x covers window columns edge_x_[x] up to edge_x_[x + 1]: nearest pixel,
-    // so that scaled down some columns cover none.
-    for (int x = 0; x <= Screen::width_px; ++x) {
-        edge_x_[static_cast<std::size_t>(x)] =
-            offset_x + (x * shown_w + Screen::width_px - 1) / Screen::width_px;
-    }
-    for (int y = 0; y <= Screen::height_px; ++y) {
-        edge_y_[static_cast<std::size_t>(y)] =
-            offset_y + (y * shown_h + Screen::height_px - 1) / Screen::height_px;
-    }
-    repaint_ = true;
-}
-
-SDL_Rect SdlPlatform::windowRect(int first_x, int last_x, int y) const {
-    const int left = edge_x_[static_cast<std::size_t>(first_x)];
-    const int top = edge_y_[static_cast<std::size_t>(y)];
-    SDL_Rect rect{left, top, edge_x_[static_cast<std::size_t>(last_x) + 1] - left,
-                  edge_y_[static_cast<std::size_t>(y) + 1] - top};
-    // Inside the surface whatever its size (the edges already are; this keeps it so).
-    SDL_Rect clipped{0, 0, 0, 0};
-    const SDL_Rect whole{0, 0, surface_ != nullptr ? surface_->w : 0,
-                         surface_ != nullptr ? surface_->h : 0};
-    if (SDL_IntersectRect(&rect, &whole, &clipped) == SDL_FALSE) {
-        return SDL_Rect{0, 0, 0, 0};
-    }
-    return clipped;
-}
-
-void SdlPlatform::paintPixel(int x, int y, std::uint8_t colour) {
-    // The edges lie inside the surface (layout); the bounds only guard that.
-    const int left = std::max(edge_x_[static_cast<std::size_t>(x)], 0);
-    const int right = std::min(edge_x_[static_cast<std::size_t>(x) + 1], surface_->w);
-    const int top = std::max(edge_y_[static_cast<std::size_t>(y)], 0);
-    const int bottom = std::min(edge_y_[static_cast<std::size_t>(y) + 1], surface_->h);
-    if (left >= right || top >= bottom) {
-        return; // scaled down, this pixel is not shown
-    }
-    const Uint32 value = colours_[colour & 0x0F];
-    if (surface_->format->BytesPerPixel == 4) {
-        auto* base = static_cast<std::uint8_t*>(surface_->pixels);
-        for (int row = top; row < bottom; ++row) {
-            auto* line = reinterpret_cast<Uint32*>(base + static_cast<std::ptrdiff_t>(row) *
-                                                              surface_->pitch);
-            for (int column = left; column < right; ++column) {
-                line[column] = value;
-            }
-        }
-    } else {
-        SDL_Rect cell{left, top, right - left, bottom - top};
-        SDL_FillRect(surface_, &cell, value);
-    }
+    picture_.layout(surface_->w, surface_->h, surface_->format->BytesPerPixel, colours);
 }
 
 void SdlPlatform::present(const Screen& screen, const ChangedRows& changes) {
@@ -281,101 +220,34 @@ void SdlPlatform::present(const Screen& screen, const ChangedRows& changes) {
 }
 
 void SdlPlatform::paint(const Screen& screen, const ChangedRows& changes) {
+    WindowPicture::Pixels pixels;
+    const bool must_lock = surface_ != nullptr && SDL_MUSTLOCK(surface_);
+    if (surface_ != nullptr && (!must_lock || SDL_LockSurface(surface_) == 0)) {
+        pixels = {static_cast<std::uint8_t*>(surface_->pixels), surface_->pitch};
+    }
+    send_whole_ = picture_.paint(screen, changes, pixels) || send_whole_;
+    if (must_lock && pixels.first_row != nullptr) {
+        SDL_UnlockSurface(surface_);
+    }
     const bool visible =
         window_ && surface_ != nullptr &&
         (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
-    rects_.clear();
-    // Rows that follow one another go up as one band while that costs little more than
-    // sending them one by one.
-    SDL_Rect band{0, 0, 0, 0};
-    int band_last_row = -2;
-    int band_area = 0;
-    auto flush = [&] {
-        if (band.w > 0) {
-            rects_.push_back(band);
-        }
-        band = {0, 0, 0, 0};
-        band_area = 0;
-    };
-    const bool must_lock = surface_ != nullptr && SDL_MUSTLOCK(surface_);
-    if (must_lock) {
-        SDL_LockSurface(surface_);
-    }
-    for (int y = 0; y < Screen::height_px && changes.any; ++y) {
-        if (!changes.rowChanged(y)) {
-            continue;
-        }
-        const int first = changes.first[static_cast<std::size_t>(y)];
-        const int last = changes.last[static_cast<std::size_t>(y)];
-        const std::size_t row = static_cast<std::size_t>(y) * Screen::width_px;
-        int changed_first = Screen::width_px;
-        int changed_last = -1;
-        for (int x = first; x <= last; ++x) {
-            const std::uint8_t colour = screen.pixel(x, y);
-            std::uint8_t& old = shown_[row + static_cast<std::size_t>(x)];
-            if (colour != old || repaint_) {
-                old = colour;
-                if (surface_ != nullptr) {
-                    paintPixel(x, y, colour);
-                }
-                changed_first = std::min(changed_first, x);
-                changed_last = std::max(changed_last, x);
-            }
-        }
-        if (changed_last < changed_first || repaint_) {
-            continue;
-        }
-        const SDL_Rect rect = windowRect(changed_first, changed_last, y);
-        if (rect.w <= 0 || rect.h <= 0) {
-            continue; // scaled down, this row is not shown
-        }
-        if (band.w > 0 && y == band_last_row + 1) {
-            const int left = std::min(band.x, rect.x);
-            const int right = std::max(band.x + band.w, rect.x + rect.w);
-            const int merged = (right - left) * (band.h + rect.h);
-            if (merged <= 2 * (band_area + rect.w * rect.h) + 64 * rect.h * rect.h) {
-                band = {left, band.y, right - left, band.h + rect.h};
-                band_area += rect.w * rect.h;
-                band_last_row = y;
-                continue;
-            }
-        }
-        flush();
-        band = rect;
-        band_area = rect.w * rect.h;
-        band_last_row = y;
-    }
-    flush();
-    if (repaint_ && surface_ != nullptr) {
-        // The whole window: black borders and every pixel of the last complete frame.
-        SDL_FillRect(surface_, nullptr, colours_[0]);
-        for (int y = 0; y < Screen::height_px; ++y) {
-            for (int x = 0; x < Screen::width_px; ++x) {
-                const std::uint8_t colour = shown_[static_cast<std::size_t>(y) * Screen::width_px +
-                                                   static_cast<std::size_t>(x)];
-                if (colour != 0) {
-                    paintPixel(x, y, colour);
-                }
-            }
-        }
-    }
-    if (must_lock) {
-        SDL_UnlockSurface(surface_);
-    }
     if (!visible) {
         return; // the surface keeps the picture for when the window shows again
     }
-    if (repaint_) {
+    if (send_whole_) {
         SDL_UpdateWindowSurface(window_.get());
-        repaint_ = false;
-    } else if (!rects_.empty()) {
-        SDL_UpdateWindowSurfaceRects(window_.get(), rects_.data(), static_cast<int>(rects_.size()));
+        send_whole_ = false;
+    } else if (const auto& bands = picture_.bands(); !bands.empty()) {
+        SDL_UpdateWindowSurfaceRects(window_.get(), bands.data(), static_cast<int>(bands.size()));
     }
 }
 
 void SdlPlatform::pollEvents() {
     checkSignals();
-    pumpEvents();
+    if (eventsWaiting() || now() - last_pump_ns_ >= pump_gap_ns) {
+        pumpEvents();
+    }
 }
 
 void SdlPlatform::showReadout(std::string_view text) {
@@ -406,11 +278,17 @@ void SdlPlatform::pumpEvents() {
     if (!window_) {
         return;
     }
+    last_pump_ns_ = now();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         handle(event);
     }
     checkDisplay();
+}
+
+bool SdlPlatform::eventsWaiting() const {
+    return window_ && (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE ||
+                       (display_watch_ && display_watch_->eventsQueued()));
 }
 
 void SdlPlatform::checkDisplay() {
@@ -440,7 +318,7 @@ void SdlPlatform::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-            repaint_ = true;
+            send_whole_ = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             // An Alt that was held when the window lost the focus was let go elsewhere.
@@ -564,8 +442,7 @@ bool SdlPlatform::speakerBusy() {
 }
 
 void SdlPlatform::idleUntil(std::int64_t deadline_ns) {
-    checkSignals();
-    pumpEvents();
+    pollEvents();
     const std::int64_t t = now();
     if (t >= deadline_ns) {
         return;
@@ -581,7 +458,13 @@ void SdlPlatform::idleUntil(std::int64_t deadline_ns) {
         }
         return;
     }
-    if (SDL_WaitEventTimeout(nullptr, wholeMsUp(wait_ns)) != 0) {
+    const int wait_ms = wholeMsUp(wait_ns);
+    if (display_watch_) {
+        // What the queues already hold would not end the wait.
+        if (eventsWaiting() || display_watch_->waitForInput(wait_ms)) {
+            pumpEvents();
+        }
+    } else if (SDL_WaitEventTimeout(nullptr, wait_ms) != 0) {
         pumpEvents();
     }
     checkDisplay();

@@ -8,11 +8,12 @@
 //    whole factor that fits (nearest neighbour, square pixels, letterboxed in black),
 //    resizable to any size: in a window smaller than 640 x 480 the picture is scaled down
 //    to fit (nearest pixel, letterboxed). Alt+Enter toggles fullscreen on the desktop's
-//    resolution. Only the pixels of the changed rows that differ from the window's
-//    picture are converted and sent.
+//    resolution. Only the pixels that differ from the window's picture are converted, and
+//    they go up in a few bands (window_picture.h).
 //  - Time is the steady clock since the start; the time of day is the local time read
 //    once at the start and carried on by that clock. Waits sleep on the window's events
-//    until their deadline; nothing polls in a loop.
+//    until their deadline (on X11 in one poll() on the display's connection, which a
+//    signal ends too); nothing polls in a loop, and events are looked at once a wait.
 //  - Keys become PC key strings (see sdl_keys.h). The platform keeps Alt+Enter, Pause
 //    (suspends until the next key, which is dropped), PrintScreen and Ctrl+F5 (a
 //    screenshot through the recorders), Ctrl+Alt+F5 and Ctrl+Shift+F5 (a GIF recording
@@ -31,15 +32,14 @@
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/window_picture.h"
 #include "platform/sdl/x11_display_watch.h"
 
 #include <SDL.h>
 
-#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace tidepool::sdl {
 
@@ -69,7 +69,10 @@ private:
     };
 
     void checkSignals();
+    /// Takes every event the window has (SDL looks at the display for them).
     void pumpEvents();
+    /// Whether events wait in SDL's queue or the X library's, where no wait sees them.
+    bool eventsWaiting() const;
     /// Ends the run when the display was lost.
     void checkDisplay();
     void paint(const Screen& screen, const ChangedRows& changes);
@@ -78,9 +81,6 @@ private:
     void pauseUntilKey();
     void toggleFullscreen();
     void layout();
-    void paintPixel(int x, int y, std::uint8_t colour);
-    /// The part of the window that shows columns first_x..last_x of screen row y.
-    SDL_Rect windowRect(int first_x, int last_x, int y) const;
     bool speakerBusy();
     /// When a wait from `now_ns` towards `deadline_ns` wakes: at the latest after the
     /// longest sleep, and at the next tone tick while the speaker may change.
@@ -97,15 +97,13 @@ private:
     std::unique_ptr<X11DisplayWatch> display_watch_;
     std::unique_ptr<SdlAudio> audio_;
 
-    // What the window shows: the last complete frame, in palette indexes.
-    std::array<std::uint8_t, Screen::width_px * Screen::height_px> shown_{};
     SDL_Surface* surface_ = nullptr; // owned by the window
-    std::array<Uint32, 16> colours_{};
-    /// Where each screen column and row begins in the window, and where the last ends.
-    std::array<int, Screen::width_px + 1> edge_x_{};
-    std::array<int, Screen::height_px + 1> edge_y_{};
-    bool repaint_ = true;
-    std::vector<SDL_Rect> rects_;
+    WindowPicture picture_;
+    /// The whole window goes up with the next picture (it was repainted, or exposed).
+    bool send_whole_ = true;
+
+    /// When pumpEvents last looked at the display.
+    std::int64_t last_pump_ns_ = -1'000'000'000;
 
     bool expect_text_ = false;
     bool drop_text_ = false;

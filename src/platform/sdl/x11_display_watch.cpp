@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 
 namespace tidepool::sdl {
 
@@ -29,6 +30,19 @@ X11DisplayWatch::X11DisplayWatch(Display* display) : display_(display) {
     XSetIOErrorExitHandler(
         display_, [](Display*, void* watch) { static_cast<X11DisplayWatch*>(watch)->lost_ = true; },
         this);
+}
+
+bool X11DisplayWatch::eventsQueued() const {
+    return !lost_ && XEventsQueued(display_, QueuedAlready) > 0;
+}
+
+bool X11DisplayWatch::waitForInput(int timeout_ms) {
+    if (lost_) {
+        return true;
+    }
+    XFlush(display_);
+    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    return poll(&connection, 1, timeout_ms) > 0;
 }
 
 X11DisplayWatch::~X11DisplayWatch() {

@@ -6,6 +6,10 @@
 // the X library's calls fail from then on, and the platform ends the run as it should.
 // SDL has no word for this, so the desktop back-end speaks to the X library here (and
 // only here) directly.
+//
+// The watch also waits on the display: SDL's own wait looks at the X library's queue
+// several times over before and after it sleeps, and sleeps on through a signal; this
+// one looks once, sleeps in one poll() on the connection and wakes for a signal too.
 
 #include <SDL.h>
 
@@ -25,6 +29,13 @@ public:
 
     /// Whether the connection to the display was lost.
     bool lost() const { return lost_; }
+    /// Whether the X library holds events that SDL has not taken (read along with a
+    /// reply): a wait would not see them arrive.
+    bool eventsQueued() const;
+    /// Sends what the X library holds for the server, then sleeps until the server speaks,
+    /// a signal arrives or `timeout_ms` passes. True when something came from the server
+    /// (or the connection broke): SDL's events should be pumped.
+    bool waitForInput(int timeout_ms);
 
 private:
     explicit X11DisplayWatch(_XDisplay* display);

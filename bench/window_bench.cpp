@@ -1,0 +1,207 @@
+// What putting a frame into the window's pixels costs: the desktop back-end's conversion
+// of the changed rows (WindowPicture) over a run of real frames of each drawing, beside the
+// straightforward way (every pixel of the changed rows compared and converted on its own),
+// unscaled and twice the size. The counters give the rectangles sent a frame and the
+// pixels in them.
+
+#include "core/program.h"
+#include "core/rules.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/pc/palette.h"
+#include "platform/sdl/window_picture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tidepool {
+namespace {
+
+/// The pictures a run shows, each with the rows that changed since the one before.
+struct Shown {
+    Screen screen;
+    ChangedRows changes;
+};
+
+class Keep final : public Recorder {
+public:
+    explicit Keep(std::vector<Shown>& into) : into_(into) {}
+    void pictureShown(const Screen& screen, const ChangedRows& changes, std::int64_t) override {
+        into_.push_back({screen, changes});
+    }
+
+private:
+    std::vector<Shown>& into_;
+};
+
+/// 120 frames of a drawing from the start values, after 60 to let the waves fill in.
+const std::vector<Shown>& framesOf(std::string_view mode) {
+    static std::vector<std::pair<std::string, std::unique_ptr<std::vector<Shown>>>> made;
+    for (const auto& [key, frames] : made) {
+        if (key == mode) {
+            return *frames;
+        }
+    }
+    auto frames = std::make_unique<std::vector<Shown>>();
+    RunOptions options;
+    options.fps = 0;
+    HeadlessPlatform platform(options, BreakHandling::immediate);
+    Program program(platform, rulesFor(Variant::tidepool));
+    platform.setGraphicsMode();
+    program.computePi();
+    program.resetParameters();
+    program.computeWaveTables();
+    program.computeBeamColours();
+    program.state().drawMode = std::string(mode);
+    for (int frame = 0; frame < 60; ++frame) {
+        program.frame();
+    }
+    platform.addRecorder(std::make_unique<Keep>(*frames));
+    for (int frame = 0; frame < 120; ++frame) {
+        program.frame();
+    }
+    made.emplace_back(std::string(mode), std::move(frames));
+    return *made.back().second;
+}
+
+constexpr std::array<std::uint32_t, 16> colours() {
+    std::array<std::uint32_t, 16> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const Rgb c = defaultPalette[i];
+        values[i] = 0xFF000000U | c.r << 16 | c.g << 8 | c.b;
+    }
+    return values;
+}
+
+/// Between two frames a run sleeps, and on a busy machine others fill the caches: with
+/// `cold`, each frame starts after this much other memory has been read.
+void evictCaches(bool cold) {
+    static std::vector<std::uint64_t> other(48 * 1024 * 1024 / sizeof(std::uint64_t), 1);
+    if (cold) {
+        std::uint64_t sum = 0;
+        for (std::size_t i = 0; i < other.size(); i += 8) {
+            sum += other[i];
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_WindowPicture(benchmark::State& state, std::string_view mode) {
+    const int scale = static_cast<int>(state.range(0));
+    const bool cold = state.range(1) != 0;
+    const auto& frames = framesOf(mode);
+    const int width = Screen::width_px * scale;
+    const int height = Screen::height_px * scale;
+    std::vector<std::uint8_t> window(static_cast<std::size_t>(width) * height * 4);
+    const sdl::WindowPicture::Pixels pixels{window.data(), width * 4};
+    auto picture = std::make_unique<sdl::WindowPicture>();
+    picture->layout(width, height, 4, colours());
+    ChangedRows everything;
+    everything.addRows(0, Screen::height_px - 1, 0, Screen::width_px - 1);
+    picture->paint(frames.back().screen, everything, pixels);
+    std::int64_t bands = 0;
+    std::int64_t sent_px = 0;
+    std::size_t next = 0;
+    auto live = std::make_unique<Shown>();
+    for (auto _ : state) {
+        // The program draws into one screen: copied there, a frame is in the cache as a
+        // frame just drawn is, unless the caches are emptied after.
+        state.PauseTiming();
+        *live = frames[next];
+        next = (next + 1) % frames.size();
+        evictCaches(cold);
+        state.ResumeTiming();
+        picture->paint(live->screen, live->changes, pixels);
+        for (const SDL_Rect& band : picture->bands()) {
+            ++bands;
+            sent_px += static_cast<std::int64_t>(band.w) * band.h;
+        }
+        benchmark::DoNotOptimize(window.data());
+    }
+    state.counters["bands"] =
+        benchmark::Counter(static_cast<double>(bands) / static_cast<double>(state.iterations()));
+    state.counters["sent_px"] =
+        benchmark::Counter(static_cast<double>(sent_px) / static_cast<double>(state.iterations()));
+}
+
+/// The yardstick: each pixel of the changed rows compared with the last picture, and each
+/// that differs written into every window pixel that shows it, one at a time; one
+/// rectangle a row.
+void BM_PixelByPixel(benchmark::State& state, std::string_view mode) {
+    const int scale = static_cast<int>(state.range(0));
+    const bool cold = state.range(1) != 0;
+    const auto& frames = framesOf(mode);
+    const int width = Screen::width_px * scale;
+    std::vector<std::uint32_t> window(static_cast<std::size_t>(width) * Screen::height_px * scale);
+    std::vector<std::uint8_t> shown(Screen::width_px * Screen::height_px);
+    std::vector<SDL_Rect> rects;
+    const auto palette = colours();
+    std::size_t next = 0;
+    auto live = std::make_unique<Shown>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        *live = frames[next];
+        next = (next + 1) % frames.size();
+        evictCaches(cold);
+        state.ResumeTiming();
+        const Shown& frame = *live;
+        rects.clear();
+        for (int y = 0; y < Screen::height_px; ++y) {
+            if (!frame.changes.rowChanged(y)) {
+                continue;
+            }
+            int first = Screen::width_px;
+            int last = -1;
+            for (int x = frame.changes.first[static_cast<std::size_t>(y)];
+                 x <= frame.changes.last[static_cast<std::size_t>(y)]; ++x) {
+                const std::uint8_t colour = frame.screen.pixel(x, y);
+                std::uint8_t& old = shown[static_cast<std::size_t>(y * Screen::width_px + x)];
+                if (colour != old) {
+                    old = colour;
+                    for (int row = y * scale; row < (y + 1) * scale; ++row) {
+                        for (int column = x * scale; column < (x + 1) * scale; ++column) {
+                            window[static_cast<std::size_t>(row * width + column)] =
+                                palette[colour & 0x0F];
+                        }
+                    }
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+            if (last >= first) {
+                rects.push_back({first * scale, y * scale, (last - first + 1) * scale, scale});
+            }
+        }
+        benchmark::DoNotOptimize(window.data());
+        benchmark::DoNotOptimize(rects.data());
+    }
+}
+
+/// With --benchmark_repetitions, the fastest repetition too: on a shared machine it is the
+/// figure least disturbed by others.
+double fastest(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
+
+/// Unscaled and twice the size, with the caches as a frame leaves them and emptied.
+void sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"scale", "cold"})->ArgsProduct({{1, 2}, {0, 1}});
+    b->Iterations(240)->ComputeStatistics("min", fastest);
+}
+
+BENCHMARK_CAPTURE(BM_WindowPicture, Dots, "0")->Apply(sizes);
+BENCHMARK_CAPTURE(BM_PixelByPixel, Dots, "0")->Apply(sizes);
+BENCHMARK_CAPTURE(BM_WindowPicture, Lines, "1")->Apply(sizes);
+BENCHMARK_CAPTURE(BM_PixelByPixel, Lines, "1")->Apply(sizes);
+BENCHMARK_CAPTURE(BM_WindowPicture, ZeroBasedBeams, "3")->Apply(sizes);
+BENCHMARK_CAPTURE(BM_PixelByPixel, ZeroBasedBeams, "3")->Apply(sizes);
+
+} // namespace
+} // namespace tidepool
+
+BENCHMARK_MAIN();

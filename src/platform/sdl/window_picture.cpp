@@ -1,0 +1,295 @@
+#include "platform/sdl/window_picture.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace tidepool::sdl {
+
+namespace {
+
+/// Stores a pixel value as SDL lays it out in a surface of `Bpp` bytes a pixel.
+template <int Bpp> void store(std::uint8_t* at, std::uint32_t value) {
+    if constexpr (Bpp == 4) {
+        std::memcpy(at, &value, 4);
+    } else if constexpr (Bpp == 2) {
+        const auto half = static_cast<std::uint16_t>(value);
+        std::memcpy(at, &half, 2);
+    } else if constexpr (Bpp == 1) {
+        *at = static_cast<std::uint8_t>(value);
+    } else if constexpr (std::endian::native == std::endian::little) {
+        at[0] = static_cast<std::uint8_t>(value);
+        at[1] = static_cast<std::uint8_t>(value >> 8);
+        at[2] = static_cast<std::uint8_t>(value >> 16);
+    } else {
+        at[0] = static_cast<std::uint8_t>(value >> 16);
+        at[1] = static_cast<std::uint8_t>(value >> 8);
+        at[2] = static_cast<std::uint8_t>(value);
+    }
+}
+
+template <int Bpp> void fill(std::uint8_t* line, int from, int to, std::uint32_t value) {
+    for (int column = from; column < to; ++column) {
+        store<Bpp>(line + static_cast<std::ptrdiff_t>(column) * Bpp, value);
+    }
+}
+
+std::uint64_t load8(const std::uint8_t* at) {
+    std::uint64_t value = 0;
+    std::memcpy(&value, at, 8);
+    return value;
+}
+
+/// The bits in which 8 pixels differ, each pixel a byte.
+std::uint64_t differing8(const std::uint8_t* a, const std::uint8_t* b) {
+    return load8(a) ^ load8(b);
+}
+
+/// The first and last of the 8 pixels that differ, when some do.
+int firstByte(std::uint64_t differ) {
+    return (std::endian::native == std::endian::little ? std::countr_zero(differ)
+                                                       : std::countl_zero(differ)) /
+           8;
+}
+int lastByte(std::uint64_t differ) {
+    return 7 - (std::endian::native == std::endian::little ? std::countl_zero(differ)
+                                                           : std::countr_zero(differ)) /
+                   8;
+}
+
+/// One branch for 32 pixels: most of a changed row is as it was.
+bool same32(const std::uint8_t* a, const std::uint8_t* b) {
+    return ((load8(a) ^ load8(b)) | (load8(a + 8) ^ load8(b + 8)) |
+            (load8(a + 16) ^ load8(b + 16)) | (load8(a + 24) ^ load8(b + 24))) == 0;
+}
+
+std::int64_t area(const SDL_Rect& rect) {
+    return static_cast<std::int64_t>(rect.w) * rect.h;
+}
+
+} // namespace
+
+void WindowPicture::layout(int width, int height, int bytes_per_pixel,
+                           const std::array<std::uint32_t, 16>& colours) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    bytes_per_pixel_ = std::clamp(bytes_per_pixel, 1, 4);
+    colours_ = colours;
+    // The largest whole factor that fits; in a window smaller than the picture, the largest
+    // size of the picture's shape that fits. Either way letterboxed in black.
+    const int w = std::max(width_, 1);
+    const int h = std::max(height_, 1);
+    int shown_w = Screen::width_px;
+    int shown_h = Screen::height_px;
+    const int factor = std::min(w / Screen::width_px, h / Screen::height_px);
+    if (factor >= 1) {
+        shown_w *= factor;
+        shown_h *= factor;
+    } else if (w * Screen::height_px <= h * Screen::width_px) {
+        shown_w = w;
+        shown_h = std::max(1, w * Screen::height_px / Screen::width_px);
+    } else {
+        shown_h = h;
+        shown_w = std::max(1, h * Screen::width_px / Screen::height_px);
+    }
+    const int offset_x = (width_ - shown_w) / 2;
+    const int offset_y = (height_ - shown_h) / 2;
+    // Screen column x covers window columns edge_x_[x] up to edge_x_[x + 1]: nearest pixel,
+    // so that scaled down some columns cover none. Inside the window whatever its size.
+    for (int x = 0; x <= Screen::width_px; ++x) {
+        edge_x_[static_cast<std::size_t>(x)] = std::clamp(
+            offset_x + (x * shown_w + Screen::width_px - 1) / Screen::width_px, 0, width_);
+    }
+    for (int y = 0; y <= Screen::height_px; ++y) {
+        edge_y_[static_cast<std::size_t>(y)] = std::clamp(
+            offset_y + (y * shown_h + Screen::height_px - 1) / Screen::height_px, 0, height_);
+    }
+    whole_ = true;
+}
+
+bool WindowPicture::paint(const Screen& screen, const ChangedRows& changes, Pixels pixels) {
+    bands_.clear();
+    if (pixels.first_row == nullptr || whole_) {
+        for (int y = 0; y < Screen::height_px && changes.any; ++y) {
+            if (changes.rowChanged(y)) {
+                const std::size_t at =
+                    static_cast<std::size_t>(y) * Screen::width_px +
+                    static_cast<std::size_t>(changes.first[static_cast<std::size_t>(y)]);
+                const int length = changes.last[static_cast<std::size_t>(y)] -
+                                   changes.first[static_cast<std::size_t>(y)] + 1;
+                std::memcpy(&shown_[at], &screen.pixels()[at], static_cast<std::size_t>(length));
+            }
+        }
+        if (pixels.first_row == nullptr) {
+            whole_ = true; // the window's pixels, when it has some again, lag behind
+            return false;
+        }
+        switch (bytes_per_pixel_) {
+        case 1:
+            paintWhole<1>(pixels);
+            break;
+        case 2:
+            paintWhole<2>(pixels);
+            break;
+        case 3:
+            paintWhole<3>(pixels);
+            break;
+        default:
+            paintWhole<4>(pixels);
+            break;
+        }
+        whole_ = false;
+        return true;
+    }
+    if (!changes.any) {
+        return false;
+    }
+    switch (bytes_per_pixel_) {
+    case 1:
+        paintRows<1>(screen, changes, pixels);
+        break;
+    case 2:
+        paintRows<2>(screen, changes, pixels);
+        break;
+    case 3:
+        paintRows<3>(screen, changes, pixels);
+        break;
+    default:
+        paintRows<4>(screen, changes, pixels);
+        break;
+    }
+    return false;
+}
+
+template <int Bpp>
+void WindowPicture::convert(const std::uint8_t* row, int first, int last,
+                            std::uint8_t* line) const {
+    for (int x = first; x <= last; ++x) {
+        fill<Bpp>(line, edge_x_[static_cast<std::size_t>(x)],
+                  edge_x_[static_cast<std::size_t>(x) + 1],
+                  colours_[row[static_cast<std::size_t>(x)] & 0x0F]);
+    }
+}
+
+void WindowPicture::copyDown(int y, int left, int right, int bytes_per_pixel, Pixels px) const {
+    const int top = edge_y_[static_cast<std::size_t>(y)];
+    const int bottom = edge_y_[static_cast<std::size_t>(y) + 1];
+    const std::uint8_t* from = px.first_row + static_cast<std::ptrdiff_t>(top) * px.pitch +
+                               static_cast<std::ptrdiff_t>(left) * bytes_per_pixel;
+    const auto length = static_cast<std::size_t>(right - left) * bytes_per_pixel;
+    for (int row = top + 1; row < bottom; ++row) {
+        std::memcpy(px.first_row + static_cast<std::ptrdiff_t>(row) * px.pitch +
+                        static_cast<std::ptrdiff_t>(left) * bytes_per_pixel,
+                    from, length);
+    }
+}
+
+template <int Bpp> void WindowPicture::paintWhole(Pixels px) {
+    const std::uint32_t black = colours_[0];
+    auto line = [&](int row) { return px.first_row + static_cast<std::ptrdiff_t>(row) * px.pitch; };
+    const int picture_top = edge_y_[0];
+    const int picture_bottom = edge_y_[Screen::height_px];
+    for (int row = 0; row < height_; ++row) {
+        if (row < picture_top || row >= picture_bottom) {
+            fill<Bpp>(line(row), 0, width_, black);
+        }
+    }
+    for (int y = 0; y < Screen::height_px; ++y) {
+        const int top = edge_y_[static_cast<std::size_t>(y)];
+        if (top >= edge_y_[static_cast<std::size_t>(y) + 1]) {
+            continue; // scaled down, this row is not shown
+        }
+        fill<Bpp>(line(top), 0, edge_x_[0], black);
+        convert<Bpp>(&shown_[static_cast<std::size_t>(y) * Screen::width_px], 0,
+                     Screen::width_px - 1, line(top));
+        fill<Bpp>(line(top), edge_x_[Screen::width_px], width_, black);
+        copyDown(y, 0, width_, Bpp, px);
+    }
+}
+
+void WindowPicture::prefetchRow(const Screen& screen, const ChangedRows& changes, int y) const {
+    const std::size_t row_at = static_cast<std::size_t>(y) * Screen::width_px;
+    const int first = changes.first[static_cast<std::size_t>(y)];
+    const int last = changes.last[static_cast<std::size_t>(y)];
+    for (int x = first & ~(cache_line_bytes - 1); x <= last; x += cache_line_bytes) {
+        __builtin_prefetch(&screen.pixels()[row_at + static_cast<std::size_t>(x)]);
+        __builtin_prefetch(&shown_[row_at + static_cast<std::size_t>(x)]);
+    }
+}
+
+template <int Bpp>
+void WindowPicture::paintRows(const Screen& screen, const ChangedRows& changes, Pixels px) {
+    for (int y = 0; y < Screen::height_px; ++y) {
+        if (const int ahead = y + prefetch_rows;
+            ahead < Screen::height_px && changes.rowChanged(ahead)) {
+            prefetchRow(screen, changes, ahead);
+        }
+        if (!changes.rowChanged(y)) {
+            continue;
+        }
+        const std::size_t row_at = static_cast<std::size_t>(y) * Screen::width_px;
+        const std::uint8_t* now = &screen.pixels()[row_at];
+        std::uint8_t* old = &shown_[row_at];
+        const int top = edge_y_[static_cast<std::size_t>(y)];
+        const bool shows = top < edge_y_[static_cast<std::size_t>(y) + 1];
+        const bool tall = top + 1 < edge_y_[static_cast<std::size_t>(y) + 1];
+        std::uint8_t* line = px.first_row + static_cast<std::ptrdiff_t>(top) * px.pitch;
+        const int last = changes.last[static_cast<std::size_t>(y)];
+        int changed_first = -1;
+        int changed_last = -1;
+        auto changed = [&](int from, int to) {
+            changed_first = changed_first < 0 ? from : changed_first;
+            changed_last = to;
+            if (shows) {
+                convert<Bpp>(now, from, to, line);
+                if (tall) {
+                    copyDown(y, edge_x_[static_cast<std::size_t>(from)],
+                             edge_x_[static_cast<std::size_t>(to) + 1], Bpp, px);
+                }
+            }
+        };
+        for (int x = changes.first[static_cast<std::size_t>(y)]; x <= last;) {
+            if (last - x >= 31 && same32(now + x, old + x)) {
+                x += 32;
+            } else if (last - x >= 7) {
+                if (const std::uint64_t differ = differing8(now + x, old + x); differ != 0) {
+                    std::memcpy(old + x, now + x, 8);
+                    changed(x + firstByte(differ), x + lastByte(differ));
+                }
+                x += 8;
+            } else {
+                if (now[x] != old[x]) {
+                    old[x] = now[x];
+                    changed(x, x);
+                }
+                ++x;
+            }
+        }
+        if (changed_last < 0 || !shows) {
+            continue;
+        }
+        const int left = edge_x_[static_cast<std::size_t>(changed_first)];
+        const int right = edge_x_[static_cast<std::size_t>(changed_last) + 1];
+        if (left >= right) {
+            continue; // scaled down, these columns are not shown
+        }
+        addBand(SDL_Rect{left, top, right - left, edge_y_[static_cast<std::size_t>(y) + 1] - top});
+    }
+}
+
+void WindowPicture::addBand(const SDL_Rect& rect) {
+    if (!bands_.empty()) {
+        // Rows come top to bottom: the band grows down to this row, across both.
+        SDL_Rect& band = bands_.back();
+        const int left = std::min(band.x, rect.x);
+        const int right = std::max(band.x + band.w, rect.x + rect.w);
+        const SDL_Rect merged{left, band.y, right - left, rect.y + rect.h - band.y};
+        if (area(merged) <= area(band) + area(rect) + request_cost_px) {
+            band = merged;
+            return;
+        }
+    }
+    bands_.push_back(rect);
+}
+
+} // namespace tidepool::sdl
