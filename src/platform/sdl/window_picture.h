@@ -6,8 +6,8 @@
 //
 // Each shown picture converts only the pixels that differ from the last one, found a
 // machine word at a time over the rows that changed, each through the 16 colours of the
-// window's pixel format; a screen pixel scaled up is written once and its window row
-// copied down. What it sends is a few bands: neighbouring rows' changes go up as one
+// window's pixel format; a screen pixel scaled up is written once, in its first window
+// row, and copied down. What it sends is a few bands: neighbouring rows' changes go up as one
 // rectangle while the pixels that adds cost the display less than another request.
 // It knows nothing of SDL's windows: it writes into memory laid out as SDL lays out a
 // surface (1 to 4 bytes a pixel, rows `pitch` bytes apart), so that it can be checked
@@ -55,7 +55,7 @@ public:
 private:
     template <int Bpp> void paintRows(const Screen& screen, const ChangedRows& changes, Pixels px);
     template <int Bpp> void paintWhole(Pixels px);
-    /// Converts screen columns first..last of row y into the window row `line`.
+    /// Converts columns first..last of the screen row `row` into the window row `line`.
     template <int Bpp>
     void convert(const std::uint8_t* row, int first, int last, std::uint8_t* line) const;
     /// Copies window columns left..right-1 of the first window row of screen row y to the
@@ -66,16 +66,20 @@ private:
     /// the caches have gone to other work; memory read a row at a time would wait for each
     /// row's first lines.
     void prefetchRow(const Screen& screen, const ChangedRows& changes, int y) const;
+    /// How many rows ahead of the one being done.
     static constexpr int prefetch_rows = 6;
     static constexpr int cache_line_bytes = 64;
 
+    /// The last complete picture shown, in palette indexes.
     std::array<std::uint8_t, Screen::width_px * Screen::height_px> shown_{};
     std::array<std::uint32_t, 16> colours_{};
+    /// Where each screen column and row begins in the window, and where the last ends.
     std::array<int, Screen::width_px + 1> edge_x_{};
     std::array<int, Screen::height_px + 1> edge_y_{};
     int width_ = 0;
     int height_ = 0;
     int bytes_per_pixel_ = 4;
+    /// The next paint converts the whole window.
     bool whole_ = true;
     std::vector<SDL_Rect> bands_;
 };
