@@ -7,6 +7,7 @@
 #include "platform/headless/headless_platform.h"
 
 #include "reference_frame.h"
+#include "running_program.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,27 +19,6 @@
 
 namespace tidepool {
 namespace {
-
-/// A program on an unpaced headless platform with its start values, past the title.
-struct Running {
-    explicit Running(std::string_view mode)
-        : platform(unpaced(), BreakHandling::immediate),
-          program(platform, rulesFor(Variant::tidepool)) {
-        platform.setGraphicsMode();
-        program.computePi();
-        program.resetParameters();
-        program.computeWaveTables();
-        program.computeBeamColours();
-        program.state().drawMode = std::string(mode);
-    }
-    static RunOptions unpaced() {
-        RunOptions options;
-        options.fps = 0;
-        return options;
-    }
-    HeadlessPlatform platform;
-    Program program;
-};
 
 enum class Drawing { dots, lines, chainedBeams, zeroBasedBeams };
 
@@ -67,7 +47,7 @@ void referenceFrame(ReferenceFrame& reference, Drawing drawing) {
 /// Whether the reference draws what the program draws: a few hundred frames of both from
 /// the start values, compared pixel by pixel after each.
 bool referenceMatches(Drawing drawing) {
-    Running running(modeKey(drawing));
+    RunningProgram running(modeKey(drawing));
     ReferenceFrame reference(running.program.state());
     for (int frame = 0; frame < 300; ++frame) {
         running.program.frame();
@@ -81,7 +61,7 @@ bool referenceMatches(Drawing drawing) {
 }
 
 void BM_Frame(benchmark::State& state, Drawing drawing) {
-    Running running(modeKey(drawing));
+    RunningProgram running(modeKey(drawing));
     for (auto _ : state) {
         running.program.frame();
     }
@@ -93,7 +73,7 @@ void BM_ReferenceFrame(benchmark::State& state, Drawing drawing) {
         state.SkipWithError("the reference draws other pixels than the program");
         return;
     }
-    Running running(modeKey(drawing));
+    RunningProgram running(modeKey(drawing));
     ReferenceFrame reference(running.program.state());
     for (auto _ : state) {
         referenceFrame(reference, drawing);
@@ -135,7 +115,7 @@ void BM_CopyOneFrame(benchmark::State& state) {
 BENCHMARK(BM_CopyOneFrame)->ComputeStatistics("min", fastest);
 
 void BM_TableRebuild(benchmark::State& state) {
-    Running running("0");
+    RunningProgram running("0");
     for (auto _ : state) {
         running.program.computeWaveTables();
         running.program.computeBeamColours();

@@ -4,11 +4,10 @@
 // unscaled and twice the size. The counters give the rectangles sent a frame and the
 // pixels in them.
 
-#include "core/program.h"
-#include "core/rules.h"
-#include "platform/headless/headless_platform.h"
 #include "platform/pc/palette.h"
 #include "platform/sdl/window_picture.h"
+
+#include "running_program.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,22 +47,13 @@ const std::vector<Shown>& framesOf(std::string_view mode) {
         }
     }
     auto frames = std::make_unique<std::vector<Shown>>();
-    RunOptions options;
-    options.fps = 0;
-    HeadlessPlatform platform(options, BreakHandling::immediate);
-    Program program(platform, rulesFor(Variant::tidepool));
-    platform.setGraphicsMode();
-    program.computePi();
-    program.resetParameters();
-    program.computeWaveTables();
-    program.computeBeamColours();
-    program.state().drawMode = std::string(mode);
+    RunningProgram running(mode);
     for (int frame = 0; frame < 60; ++frame) {
-        program.frame();
+        running.program.frame();
     }
-    platform.addRecorder(std::make_unique<Keep>(*frames));
+    running.platform.addRecorder(std::make_unique<Keep>(*frames));
     for (int frame = 0; frame < 120; ++frame) {
-        program.frame();
+        running.program.frame();
     }
     made.emplace_back(std::string(mode), std::move(frames));
     return *made.back().second;
