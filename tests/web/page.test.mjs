@@ -126,12 +126,27 @@ async function pressFor(page, key, text) {
     await page.waitForFunction((t) => window.tidepool.readout.includes(t), text, { timeout: 5000 });
 }
 
+/// The page at `address`, past the title (and its sound tap ready, where it has one).
+async function atTheWaves(address) {
+    const page = await session.open(address);
+    await waitForState(page, 'title');
+    await page.evaluate(() => window.tidepool.tapReady);
+    await page.keyboard.press('x');
+    await waitForState(page, 'running');
+    return page;
+}
+
+/// The page at the waves with the beam at its narrowest, so that "-" beeps.
+async function atNarrowestBeam(address) {
+    const page = await atTheWaves(address);
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('-');
+    await page.waitForFunction(() => window.tidepool.readout.includes('beam 5'));
+    return page;
+}
+
 describe('keys', () => {
     test('keys pressed in the browser change the picture as in the window', async () => {
-        const page = await session.open('?program=tidepool');
-        await waitForState(page, 'title');
-        await page.keyboard.press('x');
-        await waitForState(page, 'running');
+        const page = await atTheWaves('?program=tidepool');
         await page.waitForFunction(() => window.tidepool.readout.includes('dots'));
         const steps = [
             ['1', 'lines'], ['2', 'chained beams'], ['3', 'zero-based beams'], ['0', 'dots'],
@@ -172,10 +187,7 @@ describe('keys', () => {
     });
 
     test('Pause holds the program until the next key, which is dropped', async () => {
-        const page = await session.open('?program=tidepool2');
-        await waitForState(page, 'title');
-        await page.keyboard.press('x');
-        await waitForState(page, 'running');
+        const page = await atTheWaves('?program=tidepool2');
         await page.keyboard.press('Pause');
         await page.waitForTimeout(200);
         const held = await pictureDigest(page);
@@ -189,10 +201,7 @@ describe('keys', () => {
     });
 
     test('Ctrl+Shift+B is Ctrl+Break: tidepool stops at once and reports it', async () => {
-        const page = await session.open('?program=tidepool');
-        await waitForState(page, 'title');
-        await page.keyboard.press('x');
-        await waitForState(page, 'running');
+        const page = await atTheWaves('?program=tidepool');
         await page.keyboard.press('Control+Shift+B');
         await page.waitForFunction(() => document.getElementById('messages').textContent.includes('*Break*'));
         await page.waitForTimeout(600); // the prompt empties the keyboard buffer first
@@ -253,13 +262,7 @@ describe('sound', () => {
         assert.equal(run.status, 0);
         const nativeBeep = wavTones(readFileSync(path)).at(-1);
 
-        const page = await session.open('?program=tidepool&soundtap');
-        await waitForState(page, 'title');
-        await page.evaluate(() => window.tidepool.tapReady);
-        await page.keyboard.press('x');
-        await waitForState(page, 'running');
-        for (let i = 0; i < 5; ++i) await page.keyboard.press('-');
-        await page.waitForFunction(() => window.tidepool.readout.includes('beam 5'));
+        const page = await atNarrowestBeam('?program=tidepool&soundtap');
         const before = await page.evaluate(() => window.tidepool.tones.length);
         await page.keyboard.press('-');
         await page.waitForFunction((n) => window.tidepool.tones.length >= n + 2 &&
@@ -299,18 +302,6 @@ describe('sound controls', () => {
         return tapped(page, beep.from + 0.005, seconds - 0.01);
     }
     const loudness = (samples) => Math.sqrt(samples.reduce((sum, x) => sum + x * x, 0) / samples.length);
-
-    /// The page at the waves with the beam at its narrowest, so that "-" beeps.
-    async function atNarrowestBeam(address) {
-        const page = await session.open(address);
-        await waitForState(page, 'title');
-        await page.evaluate(() => window.tidepool.tapReady);
-        await page.keyboard.press('x');
-        await waitForState(page, 'running');
-        for (let i = 0; i < 5; ++i) await page.keyboard.press('-');
-        await page.waitForFunction(() => window.tidepool.readout.includes('beam 5'));
-        return page;
-    }
 
     test('Mute silences the speaker and the volume scales it', async () => {
         const page = await atNarrowestBeam('?program=tidepool&soundtap');
