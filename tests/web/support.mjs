@@ -172,5 +172,11 @@ export function pitch(samples, rate) {
         }
     }
     if (crossings.length < 2) return 0;
-    return (crossings.length - 1) * rate / (crossings[crossings.length - 1] - crossings[0]);
+    // The mean of the periods, leaving out any over half as long again as the median: a
+    // render quantum the browser's audio thread dropped under load lengthens one period,
+    // not the tone's pitch.
+    const periods = crossings.slice(1).map((at, i) => at - crossings[i]);
+    const median = [...periods].sort((a, b) => a - b)[Math.floor(periods.length / 2)];
+    const whole = periods.filter((p) => p <= median * 1.5);
+    return rate * whole.length / whole.reduce((sum, p) => sum + p, 0);
 }
