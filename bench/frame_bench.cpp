@@ -46,9 +46,9 @@ void referenceFrame(ReferenceFrame& reference, Drawing drawing) {
 
 /// Whether the reference draws what the program draws: a few hundred frames of both from
 /// the start values, compared pixel by pixel after each.
-bool referenceMatches(Drawing drawing) {
+bool referenceMatches(Drawing drawing, bool track_changes) {
     RunningProgram running(modeKey(drawing));
-    ReferenceFrame reference(running.program.state());
+    ReferenceFrame reference(running.program.state(), track_changes);
     for (int frame = 0; frame < 300; ++frame) {
         running.program.frame();
         referenceFrame(reference, drawing);
@@ -68,13 +68,13 @@ void BM_Frame(benchmark::State& state, Drawing drawing) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_ReferenceFrame(benchmark::State& state, Drawing drawing) {
-    if (!referenceMatches(drawing)) {
+void referenceFrames(benchmark::State& state, Drawing drawing, bool track_changes) {
+    if (!referenceMatches(drawing, track_changes)) {
         state.SkipWithError("the reference draws other pixels than the program");
         return;
     }
     RunningProgram running(modeKey(drawing));
-    ReferenceFrame reference(running.program.state());
+    ReferenceFrame reference(running.program.state(), track_changes);
     for (auto _ : state) {
         referenceFrame(reference, drawing);
         benchmark::DoNotOptimize(reference.pixels.data());
@@ -83,23 +83,29 @@ void BM_ReferenceFrame(benchmark::State& state, Drawing drawing) {
     state.SetItemsProcessed(state.iterations());
 }
 
+void BM_ReferenceFrame(benchmark::State& state, Drawing drawing) {
+    referenceFrames(state, drawing, false);
+}
+
+/// The reference that also keeps the changed rows, as the program must for its back-ends.
+void BM_TrackingReferenceFrame(benchmark::State& state, Drawing drawing) {
+    referenceFrames(state, drawing, true);
+}
+
 /// With --benchmark_repetitions, the fastest repetition too: on a shared machine it is the
 /// figure least disturbed by others.
 double fastest(const std::vector<double>& times) {
     return *std::min_element(times.begin(), times.end());
 }
 
-BENCHMARK_CAPTURE(BM_Frame, Dots, Drawing::dots)->ComputeStatistics("min", fastest);
-BENCHMARK_CAPTURE(BM_ReferenceFrame, Dots, Drawing::dots)->ComputeStatistics("min", fastest);
-BENCHMARK_CAPTURE(BM_Frame, Lines, Drawing::lines)->ComputeStatistics("min", fastest);
-BENCHMARK_CAPTURE(BM_ReferenceFrame, Lines, Drawing::lines)->ComputeStatistics("min", fastest);
-BENCHMARK_CAPTURE(BM_Frame, ChainedBeams, Drawing::chainedBeams)->ComputeStatistics("min", fastest);
-BENCHMARK_CAPTURE(BM_ReferenceFrame, ChainedBeams, Drawing::chainedBeams)
-    ->ComputeStatistics("min", fastest);
-BENCHMARK_CAPTURE(BM_Frame, ZeroBasedBeams, Drawing::zeroBasedBeams)
-    ->ComputeStatistics("min", fastest);
-BENCHMARK_CAPTURE(BM_ReferenceFrame, ZeroBasedBeams, Drawing::zeroBasedBeams)
-    ->ComputeStatistics("min", fastest);
+#define TIDEPOOL_FRAME_BENCHMARKS(name, drawing)                                                  \
+    BENCHMARK_CAPTURE(BM_Frame, name, drawing)->ComputeStatistics("min", fastest);                 \
+    BENCHMARK_CAPTURE(BM_ReferenceFrame, name, drawing)->ComputeStatistics("min", fastest);        \
+    BENCHMARK_CAPTURE(BM_TrackingReferenceFrame, name, drawing)->ComputeStatistics("min", fastest)
+TIDEPOOL_FRAME_BENCHMARKS(Dots, Drawing::dots);
+TIDEPOOL_FRAME_BENCHMARKS(Lines, Drawing::lines);
+TIDEPOOL_FRAME_BENCHMARKS(ChainedBeams, Drawing::chainedBeams);
+TIDEPOOL_FRAME_BENCHMARKS(ZeroBasedBeams, Drawing::zeroBasedBeams);
 
 /// The floor: one whole 640 x 480 frame copied.
 void BM_CopyOneFrame(benchmark::State& state) {
