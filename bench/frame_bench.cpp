@@ -98,7 +98,7 @@ double fastest(const std::vector<double>& times) {
     return *std::min_element(times.begin(), times.end());
 }
 
-#define TIDEPOOL_FRAME_BENCHMARKS(name, drawing)                                                  \
+#define TIDEPOOL_FRAME_BENCHMARKS(name, drawing)                                                   \
     BENCHMARK_CAPTURE(BM_Frame, name, drawing)->ComputeStatistics("min", fastest);                 \
     BENCHMARK_CAPTURE(BM_ReferenceFrame, name, drawing)->ComputeStatistics("min", fastest);        \
     BENCHMARK_CAPTURE(BM_TrackingReferenceFrame, name, drawing)->ComputeStatistics("min", fastest)
