@@ -3,6 +3,8 @@
 #include "waves/wave_tables.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -40,6 +42,33 @@ bool plainShift(const ColumnTable& before, const ColumnTable& after, float wave_
         }
     }
     return true;
+}
+
+/// The first of the pixels from..to whose colour is not one of `colours` (bit c for colour
+/// c, colour 0 always among them), or -1. Most pixels are 0: those go 8 at a time.
+int firstOtherColour(const std::uint8_t* pixels, int from, int to, std::uint16_t colours) {
+    const auto other = [colours](std::uint8_t pixel) {
+        return pixel > 15 || ((colours >> pixel) & 1U) == 0;
+    };
+    int x = from;
+    for (; x + 7 <= to; x += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, pixels + x, 8);
+        if (eight == 0) {
+            continue;
+        }
+        for (int i = x; i < x + 8; ++i) {
+            if (other(pixels[i])) {
+                return i;
+            }
+        }
+    }
+    for (; x <= to; ++x) {
+        if (other(pixels[x])) {
+            return x;
+        }
+    }
+    return -1;
 }
 
 } // namespace
@@ -85,13 +114,12 @@ std::string RunningInvariants::after(bool whole_screen) {
             return "feed index " + std::to_string(feed);
         }
     }
-    std::array<bool, 16> allowed{};
-    allowed[0] = true;
+    std::uint16_t allowed = 1; // bit c: colour c may be on the screen; 0 always may
     for (const std::int16_t colour : s.beamColour) {
         if (colour < 0 || colour > 15) {
             return "beam colour " + std::to_string(colour);
         }
-        allowed[static_cast<std::size_t>(colour)] = true;
+        allowed = static_cast<std::uint16_t>(allowed | 1U << colour);
     }
     const Screen& screen = running_.platform.screen();
     ChangedRows& looked_at = running_.changes->since_looked;
@@ -101,12 +129,9 @@ std::string RunningInvariants::after(bool whole_screen) {
         const int last = whole_screen ? Screen::width_px - 1 : looked_at.last[row];
         const bool waves_row = y >= zero_row - reach_px && y <= zero_row + reach_px;
         const std::uint8_t* const pixels = &screen.pixels()[row * Screen::width_px];
-        for (int x = first; x <= last; ++x) {
-            const std::uint8_t pixel = pixels[x];
-            if (!allowed[pixel] || (!waves_row && pixel != 0)) {
-                return "colour " + std::to_string(pixel) + " at " + std::to_string(x) + "," +
-                       std::to_string(y);
-            }
+        if (const int x = firstOtherColour(pixels, first, last, waves_row ? allowed : 1); x >= 0) {
+            return "colour " + std::to_string(pixels[x]) + " at " + std::to_string(x) + "," +
+                   std::to_string(y);
         }
     }
     looked_at.clear();
