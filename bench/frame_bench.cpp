@@ -44,11 +44,29 @@ void referenceFrame(ReferenceFrame& reference, Drawing drawing) {
     }
 }
 
+/// Whether every pixel that differs between two pictures lies in the spans of its row.
+bool spansCover(
+    const ReferenceFrame::Spans& spans, const std::vector<std::uint8_t>& before,
+    const std::array<std::uint8_t, ReferenceFrame::width * ReferenceFrame::height>& after) {
+    for (int y = 0; y < ReferenceFrame::height; ++y) {
+        for (int x = 0; x < ReferenceFrame::width; ++x) {
+            const auto at = static_cast<std::size_t>(y * ReferenceFrame::width + x);
+            const auto row = static_cast<std::size_t>(y);
+            if (before[at] != after[at] && (x < spans.first[row] || x > spans.last[row])) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 /// Whether the reference draws what the program draws: a few hundred frames of both from
-/// the start values, compared pixel by pixel after each.
+/// the start values, compared pixel by pixel after each; and when it tracks changes, whether
+/// its spans hold every pixel that changed.
 bool referenceMatches(Drawing drawing, bool track_changes) {
     RunningProgram running(modeKey(drawing));
     ReferenceFrame reference(running.program.state(), track_changes);
+    std::vector<std::uint8_t> before(reference.pixels.begin(), reference.pixels.end());
     for (int frame = 0; frame < 300; ++frame) {
         running.program.frame();
         referenceFrame(reference, drawing);
@@ -56,6 +74,10 @@ bool referenceMatches(Drawing drawing, bool track_changes) {
                         running.platform.screen().pixels().begin())) {
             return false;
         }
+        if (track_changes && !spansCover(reference.taken, before, reference.pixels)) {
+            return false;
+        }
+        before.assign(reference.pixels.begin(), reference.pixels.end());
     }
     return true;
 }
@@ -70,7 +92,8 @@ void BM_Frame(benchmark::State& state, Drawing drawing) {
 
 void referenceFrames(benchmark::State& state, Drawing drawing, bool track_changes) {
     if (!referenceMatches(drawing, track_changes)) {
-        state.SkipWithError("the reference draws other pixels than the program");
+        state.SkipWithError("the reference draws other pixels than the program, or misses "
+                            "a change");
         return;
     }
     RunningProgram running(modeKey(drawing));
