@@ -81,6 +81,18 @@ void evictCaches(bool cold) {
     }
 }
 
+/// Outside the timing, the next of the run's pictures into `live`, and the caches emptied
+/// when `cold`. The program draws into one screen: copied there, a frame is in the cache as
+/// a frame just drawn is, unless the caches are emptied after.
+void takeNext(benchmark::State& state, const std::vector<Shown>& frames, std::size_t& next,
+              Shown& live, bool cold) {
+    state.PauseTiming();
+    live = frames[next];
+    next = (next + 1) % frames.size();
+    evictCaches(cold);
+    state.ResumeTiming();
+}
+
 void BM_WindowPicture(benchmark::State& state, std::string_view mode) {
     const int scale = static_cast<int>(state.range(0));
     const bool cold = state.range(1) != 0;
@@ -99,13 +111,7 @@ void BM_WindowPicture(benchmark::State& state, std::string_view mode) {
     std::size_t next = 0;
     auto live = std::make_unique<Shown>();
     for (auto _ : state) {
-        // The program draws into one screen: copied there, a frame is in the cache as a
-        // frame just drawn is, unless the caches are emptied after.
-        state.PauseTiming();
-        *live = frames[next];
-        next = (next + 1) % frames.size();
-        evictCaches(cold);
-        state.ResumeTiming();
+        takeNext(state, frames, next, *live, cold);
         picture->paint(live->screen, live->changes, pixels);
         for (const SDL_Rect& band : picture->bands()) {
             ++bands;
@@ -134,11 +140,7 @@ void BM_PixelByPixel(benchmark::State& state, std::string_view mode) {
     std::size_t next = 0;
     auto live = std::make_unique<Shown>();
     for (auto _ : state) {
-        state.PauseTiming();
-        *live = frames[next];
-        next = (next + 1) % frames.size();
-        evictCaches(cold);
-        state.ResumeTiming();
+        takeNext(state, frames, next, *live, cold);
         const Shown& frame = *live;
         rects.clear();
         for (int y = 0; y < Screen::height_px; ++y) {
