@@ -1,5 +1,7 @@
 #include "platform/web/page_bridge.h"
 
+#include "platform/placement.h"
+
 #include <emscripten.h>
 
 // clang-format off
@@ -35,6 +37,9 @@ EM_JS(void, tidepool_speaker, (double tick, int divisor, double at_ms), {
 });
 EM_JS(void, tidepool_sound, (double first, const void* samples, int count), {
     Module.page.sound(first, HEAP16.subarray(samples >> 1, (samples >> 1) + count));
+});
+EM_JS(void, tidepool_placed, (int x, int y, int width, int height, int factor, int shrinks), {
+    Module.page.placed({ x, y, width, height, factor, shrinks: shrinks !== 0 });
 });
 EM_ASYNC_JS(void, tidepool_wait_for_draw, (int ms), {
     await Module.page.waitForDraw(ms);
@@ -101,3 +106,15 @@ void waitForDraw(int ms) {
 }
 
 } // namespace tidepool::web::page
+
+/// The page asks where the picture goes in an area of device pixels (`crisp` 1: crisp,
+/// 0: sharp) and hears the answer through its `placed` call. Plain arithmetic on no state
+/// of the program, so the page may ask at any moment, also while the program waits.
+extern "C" EMSCRIPTEN_KEEPALIVE void tidepool_place_picture(int area_width, int area_height,
+                                                            int crisp) {
+    const tidepool::Placement place = tidepool::placePicture(
+        area_width, area_height,
+        crisp != 0 ? tidepool::ScaleMode::crisp : tidepool::ScaleMode::sharp);
+    tidepool_placed(place.x, place.y, place.width, place.height, place.factor,
+                    place.shrinks ? 1 : 0);
+}

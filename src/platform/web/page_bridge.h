@@ -4,7 +4,8 @@
 // run.js hands the program these calls). The page keeps its key presses in a queue that the
 // back-end empties whenever time passes; it draws the picture from the back-end's memory in its
 // requestAnimationFrame callback and plays the sound that the back-end renders. No call goes from
-// the page into the program while the program waits: the page only reads and writes memory then.
+// the page into the program while the program waits (the page only reads and writes memory
+// then), but for the placement rule (tidepool_place_picture), which touches no state of it.
 
 #include "platform/web/shown_picture.h"
 

@@ -9,7 +9,8 @@
 // The browser keeps a few chords for itself (Ctrl+W, Ctrl+T, Ctrl+N), and many keyboards
 // have no Break key: Ctrl+Shift+B stands for Ctrl+Break beside Ctrl+Pause. On a PC the
 // Shift changes nothing there (Ctrl+B and Ctrl+Shift+B give the same key), so no key of
-// the PC is lost by it.
+// the PC is lost by it. Ctrl+F11 and Ctrl+F12 set the pace, as in the window: on the PC
+// they would only mean "draw dots" to the program.
 
 #include <cstdint>
 #include <string>
@@ -30,10 +31,12 @@ enum KeyModifier : std::uint32_t {
 /// What one key press means.
 struct KeyAction {
     enum class Kind {
-        nothing,   ///< gives nothing (a modifier alone, an unknown key, a character no PC has)
-        key,       ///< `key` goes into the keyboard buffer
-        pause,     ///< Pause: the program stands still until the next key
-        ctrl_break ///< Ctrl+Break, Ctrl+Pause or Ctrl+Shift+B
+        nothing,    ///< gives nothing (a modifier alone, an unknown key, a character no PC has)
+        key,        ///< `key` goes into the keyboard buffer
+        pause,      ///< Pause: the program stands still until the next key
+        ctrl_break, ///< Ctrl+Break, Ctrl+Pause or Ctrl+Shift+B
+        slower,     ///< Ctrl+F11: the next slower pace
+        faster      ///< Ctrl+F12: the next faster pace
     };
     Kind kind = Kind::nothing;
     std::string key;

@@ -92,6 +92,12 @@ void WebPlatform::keyPressed(const PageKey& press) {
     case KeyAction::Kind::ctrl_break:
         type(KeyPress{"", true});
         break;
+    case KeyAction::Kind::slower:
+        slowerPace();
+        break;
+    case KeyAction::Kind::faster:
+        fasterPace();
+        break;
     }
 }
 
@@ -111,6 +117,11 @@ void WebPlatform::pauseUntilKey() {
             if (action.kind == KeyAction::Kind::ctrl_break) {
                 type(KeyPress{"", true});
                 return;
+            }
+            // The pace is the page's: it changes and the pause goes on.
+            if (action.kind == KeyAction::Kind::slower || action.kind == KeyAction::Kind::faster) {
+                keyPressed(press);
+                continue;
             }
             if (action.kind != KeyAction::Kind::nothing) {
                 return;

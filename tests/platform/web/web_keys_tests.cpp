@@ -64,6 +64,11 @@ TEST(WebKeys, PressesGiveThePcKeyStrings) {
         {"Pause", "Cancel", ctrl_held, {Kind::ctrl_break, {}}},
         {"KeyB", "B", ctrl_held | shift_held, {Kind::ctrl_break, {}}},
         {"KeyB", "b", ctrl_held, pc("\x02")},
+        // The pace, as in the window; with Alt (and alone) the keys are the program's.
+        {"F11", "F11", ctrl_held, {Kind::slower, {}}},
+        {"F12", "F12", ctrl_held | shift_held, {Kind::faster, {}}},
+        {"F11", "F11", ctrl_held | alt_held, pc("\0\x8B"s)},
+        {"F11", "F11", 0, pc("\0\x85"s)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(keyDown(c.code, c.key, c.modifiers), c.want)

@@ -1,18 +1,71 @@
-// The page's controls: fullscreen, screenshot, Mute and the volume, the program choice and
-// "Start again".
-import { saveScreenshot, toggleFullscreen } from './picture.js';
+// The page's controls: fullscreen, screenshot, the link, the pad, the pace, the scaling,
+// Mute and the volume, the program choice and "Start again"; and the status line they
+// speak in.
+import { params } from './address.js';
+import { currentLink } from './link.js';
+import { pressChord } from './keys.js';
+import { currentScaleMode, saveScreenshot, setScaleMode, toggleFullscreen, layout } from './picture.js';
 import { startAgain, switchTo } from './run.js';
 import { setVolume, toggleMute } from './sound.js';
 import { $ } from './status.js';
 
+let statusTimer = 0;
+
+/// A short word in the status line, gone after a few seconds.
+export function tell(text) {
+    $('status').textContent = text;
+    clearTimeout(statusTimer);
+    statusTimer = setTimeout(() => { $('status').textContent = ''; }, 3000);
+}
+
+function showPad(shown) {
+    $('pad').hidden = !shown;
+    $('pad-toggle').setAttribute('aria-expanded', String(shown));
+    $('pad-toggle').textContent = shown ? 'Hide key pad' : 'Key pad';
+    document.body.classList.toggle('pad-shown', shown);
+    layout();
+}
+
+async function copyLink() {
+    const link = currentLink();
+    try {
+        await navigator.clipboard.writeText(link);
+        tell('Link copied');
+    } catch {
+        // No clipboard here: the link is shown to be copied by hand.
+        tell('Copy this link: ' + link);
+    }
+}
+
 export function wireControls() {
     $('fullscreen').addEventListener('click', toggleFullscreen);
     $('screenshot').addEventListener('click', saveScreenshot);
+    $('copy-link').addEventListener('click', copyLink);
+    $('slower').addEventListener('click', () => pressChord('F11'));
+    $('faster').addEventListener('click', () => pressChord('F12'));
     $('mute').addEventListener('click', toggleMute);
     $('volume').addEventListener('input', (event) => setVolume(Number(event.target.value)));
     $('again').addEventListener('click', startAgain);
     for (const radio of document.querySelectorAll('input[name=program]')) {
-        radio.tabIndex = -1;
         radio.addEventListener('change', () => switchTo(radio.value));
     }
+
+    const asked = params.get('scale');
+    if (asked !== null && asked !== 'sharp' && asked !== 'crisp') {
+        tell(`Scaling "${asked}" is unknown: sharp or crisp; sharp it is`);
+    }
+    setScaleMode(asked);
+    $('scale').value = currentScaleMode();
+    $('scale').addEventListener('change', () => {
+        setScaleMode($('scale').value);
+        const url = new URL(location.href);
+        url.searchParams.set('scale', currentScaleMode());
+        history.replaceState(null, '', url);
+    });
+
+    // The pad where the main pointer is a finger; a button shows it elsewhere.
+    const touch = matchMedia('(pointer: coarse)');
+    showPad(touch.matches);
+    $('pad-toggle').addEventListener('click', () => showPad($('pad').hidden));
+    if (params.has('embed')) document.body.classList.add('embed');
 }

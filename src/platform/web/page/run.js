@@ -1,7 +1,8 @@
 // The run: starting the program chosen with the page's calls, its state as it goes
 // (title, running, ended), the readout, and switching to the other program.
 import { commandLine, params, rememberProgram } from './address.js';
-import { attach, drawNow, showProgram, waitForDraw } from './picture.js';
+import { followAddress, restartLink } from './link.js';
+import { attach, drawNow, showProgram, takePlacement, usePlacementRule, waitForDraw } from './picture.js';
 import { clearKeys, nextKey } from './keys.js';
 import { playSound, restartSound } from './sound.js';
 import { $, tidepool } from './status.js';
@@ -15,6 +16,7 @@ function setState(state, status) {
         tidepool.exitStatus = status;
         $('ended-text').textContent = tidepool.program + ' has ended.';
         $('ended').hidden = params.has('headless');
+        if (!$('ended').hidden) $('again').focus();
         if (nextProgram) {
             const name = nextProgram;
             nextProgram = null;
@@ -23,6 +25,14 @@ function setState(state, status) {
     } else {
         $('ended').hidden = true;
     }
+    followAddress();
+}
+
+/// The picture's accessible name says what it shows, as the readout does.
+function nameThePicture(text) {
+    $('view').setAttribute('aria-label', text.includes(' — ')
+        ? 'The picture of ' + text.replace(' — ', ': ').replace(/ {2}/g, ', ')
+        : 'The picture of ' + (text || 'the program') + ': the title screen, any key starts the waves');
 }
 
 // What the program calls on the page (Module.page).
@@ -33,7 +43,10 @@ const pageCalls = {
     setReadout(text) {
         tidepool.readout = text;
         $('readout').textContent = text;
+        nameThePicture(text);
+        followAddress();
     },
+    placed: takePlacement,
     nextKey,
     stopRequested() { return stopRequested; },
     waitForDraw,
@@ -53,6 +66,7 @@ export function start(name) {
     restartSound();
     $('messages').textContent = '';
     $('readout').textContent = '';
+    restartLink();
     for (const radio of document.querySelectorAll('input[name=program]')) {
         radio.checked = radio.value === name;
     }
@@ -60,7 +74,7 @@ export function start(name) {
     // The options become the program's Module: its memory appears on it.
     const options = { arguments: [name, ...commandLine()], page: pageCalls, print, printErr: print };
     showProgram(options);
-    createTidepool(options).catch((error) => print(String(error)));
+    createTidepool(options).then(usePlacementRule, (error) => print(String(error)));
 }
 
 /// Ends the run going on (if any) and starts `name` once it has ended.
