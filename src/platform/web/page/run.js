@@ -66,6 +66,7 @@ export function start(name) {
     restartSound();
     $('messages').textContent = '';
     $('readout').textContent = '';
+    nameThePicture(name);
     restartLink();
     for (const radio of document.querySelectorAll('input[name=program]')) {
         radio.checked = radio.value === name;
