@@ -171,7 +171,7 @@ function paint() {
 
 export function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
-    else $('screen-box').requestFullscreen().catch(() => {});
+    else $('stage').requestFullscreen().catch(() => {});
 }
 
 export function saveScreenshot() {
