@@ -131,6 +131,10 @@ const viewPixels = (page) => page.evaluate(() => {
     return { width: view.width, height: view.height, red: Array.from(red) };
 });
 
+/// Waits until the readout holds `text`.
+const readoutHas = (page, text) =>
+    page.waitForFunction((t) => window.tidepool.readout.includes(t), text, { timeout: 5000 });
+
 describe('scaling', () => {
     test('crisp: every program pixel covers the same square of device pixels', async () => {
         for (const device of ['laptop 1280 x 800 at 125 %', 'laptop 1920 x 1080 at 150 %']) {
@@ -220,6 +224,27 @@ describe('scaling', () => {
         await shrunk.close();
     });
 
+    test('frames drawn in parts leave the view as the whole picture drawn at once', async () => {
+        for (const [device, scale] of [['laptop 1366 x 768', 'sharp'], ['laptop 1920 x 1080 at 150 %', 'sharp'],
+                                       ['laptop 1280 x 800 at 125 %', 'crisp']]) {
+            const page = await openOn(device, `?program=tidepool2&scale=${scale}`);
+            await waitForState(page, 'title');
+            await page.keyboard.press('x');
+            await page.keyboard.press('1');
+            await readoutHas(page, 'lines');
+            await page.waitForTimeout(500); // frames that change a part of the picture each
+            await page.keyboard.press('Pause');
+            await page.waitForTimeout(300);
+            const parts = await viewPixels(page);
+            await page.evaluate(() => window.dispatchEvent(new Event('resize')));
+            const whole = await viewPixels(page);
+            let differing = 0;
+            for (let i = 0; i < whole.red.length; ++i) if (parts.red[i] !== whole.red[i]) ++differing;
+            assert.equal(differing, 0, `${device}, ${scale}: no device pixel is stale`);
+            await page.context().close();
+        }
+    });
+
     test('the Scaling choice switches the mode and the address keeps it', async () => {
         const page = await openOn('laptop 1366 x 768', '?program=tidepool');
         await waitForState(page, 'title');
@@ -237,10 +262,6 @@ describe('scaling', () => {
         await page.context().close();
     });
 });
-
-/// Waits until the readout holds `text`.
-const readoutHas = (page, text) =>
-    page.waitForFunction((t) => window.tidepool.readout.includes(t), text, { timeout: 5000 });
 
 describe('touch alone', () => {
     for (const device of ['phone 390 x 844', 'tablet 820 x 1180']) {
@@ -316,9 +337,12 @@ describe('the keyboard alone', () => {
         await page.keyboard.press('1');
         await readoutHas(page, 'lines');
         // The slider keeps the arrows until Escape (or a click on the picture) gives them back.
-        await page.focus('#volume');
+        await page.click('#volume');
+        assert.equal(await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle), 'solid',
+                     'clicked, the slider shows it has the arrows');
+        const volume = Number(await page.locator('#volume').inputValue());
         await page.keyboard.press('ArrowLeft');
-        assert.equal(await page.locator('#volume').inputValue(), '99');
+        assert.equal(await page.locator('#volume').inputValue(), String(volume - 1));
         assert.match(await page.evaluate(() => window.tidepool.readout), /wave 1: 150\.9/);
         await page.keyboard.press('Escape');
         assert.equal(await page.evaluate(() => document.activeElement.id), 'view');
@@ -448,6 +472,7 @@ describe('embedding', () => {
         });
         assert.equal(at.header, false, 'no header');
         assert.equal(at.keys, false, 'no key list');
+        console.log(`# in a 720 x 540 frame: picture ${at.view.join(' x ')} CSS px`);
         assert.ok(at.view[0] >= 640 && at.view[1] >= 480, `the picture is ${at.view.join(' x ')}`);
         assert.ok(at.readout <= 540, 'the readout shows');
         assert.ok(at.wide <= 720);

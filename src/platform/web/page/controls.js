@@ -3,7 +3,7 @@
 // speak in.
 import { params } from './address.js';
 import { currentLink } from './link.js';
-import { pressChord } from './keys.js';
+import { pressCtrl } from './keys.js';
 import { currentScaleMode, saveScreenshot, setScaleMode, toggleFullscreen, layout } from './picture.js';
 import { startAgain, switchTo } from './run.js';
 import { setVolume, toggleMute } from './sound.js';
@@ -12,7 +12,7 @@ import { $ } from './status.js';
 let statusTimer = 0;
 
 /// A short word in the status line, gone after a few seconds.
-export function tell(text) {
+function tell(text) {
     $('status').textContent = text;
     clearTimeout(statusTimer);
     statusTimer = setTimeout(() => { $('status').textContent = ''; }, 3000);
@@ -41,8 +41,8 @@ export function wireControls() {
     $('fullscreen').addEventListener('click', toggleFullscreen);
     $('screenshot').addEventListener('click', saveScreenshot);
     $('copy-link').addEventListener('click', copyLink);
-    $('slower').addEventListener('click', () => pressChord('F11'));
-    $('faster').addEventListener('click', () => pressChord('F12'));
+    $('slower').addEventListener('click', () => pressCtrl('F11'));
+    $('faster').addEventListener('click', () => pressCtrl('F12'));
     $('mute').addEventListener('click', toggleMute);
     $('volume').addEventListener('input', (event) => setVolume(Number(event.target.value)));
     $('again').addEventListener('click', startAgain);

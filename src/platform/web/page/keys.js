@@ -95,10 +95,10 @@ function onKeyDown(event) {
           plain ? COMMAND_NAMES[event.key] ?? null : null);
 }
 
-/// A chord of the page's own (the pace) as the keyboard would give it.
-export function pressChord(code, withCtrl = true) {
+/// Ctrl with a function key (F11 slower, F12 faster), as the keyboard would give it.
+export function pressCtrl(code) {
     if (tidepool.state === 'ended') return;
-    keys.push({ code, key: code, modifiers: withCtrl ? CTRL : 0 });
+    keys.push({ code, key: code, modifiers: CTRL });
 }
 
 /// A pad key by its --type name, as if it were typed on the keyboard.

@@ -64,6 +64,8 @@ export function currentLink() {
     else if (pace === null && params.has('fps')) link.set('fps', params.get('fps'));
     if (tidepool.state === 'running' || (tidepool.state === 'ended' && tidepool.readout.includes(' — '))) {
         link.set('type', [TITLE_KEY, ...commands].join(' '));
+    } else if (params.has('type')) {
+        link.set('type', params.get('type')); // the keys typed ahead have yet to come
     }
     for (const [name, value] of kept) link.append(name, value);
     url.search = link.toString().replace(/=(?=&|$)/g, '');

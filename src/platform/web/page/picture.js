@@ -53,7 +53,7 @@ function draw() {
     if (top < 0) return;
     if (image.data.buffer !== module.HEAPU8.buffer) attach(picture); // the memory grew
     context.putImageData(image, 0, 0, left, top, right - left + 1, bottom - top + 1);
-    paint();
+    paint({ left, top, right, bottom });
     ++tidepool.framesDrawn;
     if (tidepool.firstTitleFrameMs === null && tidepool.state === 'title') {
         tidepool.firstTitleFrameMs = performance.now();
@@ -146,27 +146,37 @@ export function layout() {
 
 /// The view drawn from the program's picture: at a whole factor by nearest pixel; then, in
 /// sharp scaling, smoothed to its size; shrunk area-averaged below the picture's own size.
-function paint() {
+/// Only the device pixels that `changed` (program pixels, inclusive; all when absent) can
+/// reach are drawn again: smoothing up reaches one device pixel beyond a program pixel's
+/// edge, shrinking's filter a few.
+function paint(changed = null) {
     const place = tidepool.placement;
     if (!place || !view.width || !view.height) return;
     const out = view.getContext('2d', { alpha: false });
-    if (place.shrinks) {
-        out.imageSmoothingEnabled = true;
-        out.imageSmoothingQuality = 'high';
-        out.drawImage(canvas, 0, 0, view.width, view.height);
-    } else if (stage) {
-        stage.getContext('2d').drawImage(canvas, 0, 0, stage.width, stage.height);
-        out.imageSmoothingEnabled = true;
-        out.imageSmoothingQuality = 'low';
-        out.drawImage(stage, 0, 0, view.width, view.height);
-    } else {
-        // One nearest-pixel stage straight to the view; a factor-1 picture smoothed to a
-        // size under twice its own is bilinear from the picture itself.
-        const smooth = view.width !== WIDTH * place.factor;
-        out.imageSmoothingEnabled = smooth;
-        out.imageSmoothingQuality = 'low';
-        out.drawImage(canvas, 0, 0, view.width, view.height);
+    const rect = changed ?? { left: 0, top: 0, right: WIDTH - 1, bottom: HEIGHT - 1 };
+    if (stage) {
+        const f = place.factor;
+        const w = rect.right - rect.left + 1;
+        const h = rect.bottom - rect.top + 1;
+        stage.getContext('2d').drawImage(canvas, rect.left, rect.top, w, h, rect.left * f, rect.top * f, w * f, h * f);
     }
+    const sx = view.width / WIDTH;
+    const sy = view.height / HEIGHT;
+    const reach = place.shrinks ? 4 : 2;
+    const x0 = Math.max(Math.floor(rect.left * sx) - reach, 0);
+    const y0 = Math.max(Math.floor(rect.top * sy) - reach, 0);
+    const x1 = Math.min(Math.ceil((rect.right + 1) * sx) + reach, view.width);
+    const y1 = Math.min(Math.ceil((rect.bottom + 1) * sy) + reach, view.height);
+    out.save();
+    out.beginPath();
+    out.rect(x0, y0, x1 - x0, y1 - y0);
+    out.clip();
+    // A factor-1 picture smoothed to a size under twice its own is bilinear from the
+    // picture itself; a whole factor with nothing to smooth is nearest pixel alone.
+    out.imageSmoothingEnabled = place.shrinks || view.width !== WIDTH * place.factor;
+    out.imageSmoothingQuality = place.shrinks ? 'high' : 'low';
+    out.drawImage(stage ?? canvas, 0, 0, view.width, view.height);
+    out.restore();
 }
 
 export function toggleFullscreen() {
