@@ -129,17 +129,18 @@ GifFrameEncoder::Frame GifFrameEncoder::encode(Picture before, Picture after,
     }
     findRuns(before, after, area);
     const int transparent = transparentIndex();
-    // The pixels as they are, and the writings with the transparent index that break the
-    // fewest runs, whichever LZW packs smallest.
+    // The pixels as they are and each writing with the transparent index: whichever LZW
+    // packs smallest. Which one wins differs from frame to frame and drawing to drawing.
     writeRuns(-1);
     Frame best{area, -1, lzw_[0].encode(written_)};
-    int spare = 1;
-    for (const Tie tie : {Tie::asTheyAre, Tie::transparent}) {
-        if (transparent < 0 || !chooseWritings(static_cast<std::uint8_t>(transparent), tie)) {
+    std::size_t spare = 1;
+    for (const Writing writing : {Writing::fewestRunsAsTheyAre, Writing::fewestRunsTransparent,
+                                  Writing::everyUnchangedTransparent}) {
+        if (transparent < 0 || !chooseWritings(static_cast<std::uint8_t>(transparent), writing)) {
             continue;
         }
         writeRuns(transparent);
-        const auto data = lzw_[static_cast<std::size_t>(spare)].encode(written_);
+        const auto data = lzw_[spare].encode(written_);
         if (data.size() < best.data.size()) {
             best = {area, transparent, data};
             spare = 1 - spare;
@@ -153,7 +154,7 @@ void GifFrameEncoder::findRuns(Picture before, Picture after, const GifArea& are
     changed_colours_ = 0;
     unchanged_.fill(0);
     // A run that can go on by no pixel: the first pixel always starts one.
-    Run run{0, 0xff, false, 0};
+    Run run{0, 0xff, false};
     const auto close = [&] {
         if (run.length == 0) {
             return;
@@ -188,7 +189,7 @@ void GifFrameEncoder::findRuns(Picture before, Picture after, const GifArea& are
                 ++run.length;
             } else {
                 close();
-                run = {1, value, changed, 0};
+                run = {1, value, changed};
             }
             ++x;
         }
@@ -208,16 +209,26 @@ int GifFrameEncoder::transparentIndex() const {
     return best;
 }
 
-bool GifFrameEncoder::chooseWritings(std::uint8_t transparent, Tie tie) {
-    // The fewest changes between neighbouring pixels, for each writing of the runs so far.
-    const bool clear_on_tie = tie == Tie::transparent;
+bool GifFrameEncoder::chooseWritings(std::uint8_t transparent, Writing writing) {
+    bool any = false;
+    if (writing == Writing::everyUnchangedTransparent) {
+        for (Run& run : runs_) {
+            run.transparent = !run.changed && run.value != transparent;
+            any = any || run.transparent;
+        }
+        return any;
+    }
+    // For each run, the fewest changes between neighbouring pixels up to it when it is
+    // written as it is (`plain`) and when it is written transparent (`clear`, which for a
+    // changed run is as it is too), and which writing of the run before leads there.
+    const bool clear_on_tie = writing == Writing::fewestRunsTransparent;
+    const auto better = [clear_on_tie](std::uint32_t clear, std::uint32_t plain) {
+        return clear_on_tie ? clear <= plain : clear < plain;
+    };
     std::uint32_t cost_plain = 0;
     std::uint32_t cost_clear = 0;
     std::uint8_t last_plain = runs_.front().value;
     std::uint8_t last_clear = runs_.front().changed ? last_plain : transparent;
-    const auto better = [clear_on_tie](std::uint32_t clear, std::uint32_t plain) {
-        return clear_on_tie ? clear <= plain : clear < plain;
-    };
     for (Run& run : runs_) {
         const std::uint8_t plain = run.value;
         const std::uint8_t clear = run.changed ? plain : transparent;
@@ -225,35 +236,30 @@ bool GifFrameEncoder::chooseWritings(std::uint8_t transparent, Tie tie) {
         const std::uint32_t plain_after_clear = cost_clear + (last_clear != plain);
         const std::uint32_t clear_after_plain = cost_plain + (last_plain != clear);
         const std::uint32_t clear_after_clear = cost_clear + (last_clear != clear);
-        const bool plain_from_clear = better(plain_after_clear, plain_after_plain);
-        const bool clear_from_clear = better(clear_after_clear, clear_after_plain);
-        run.from = static_cast<std::uint8_t>(plain_from_clear | clear_from_clear << 1);
-        cost_plain = plain_from_clear ? plain_after_clear : plain_after_plain;
-        cost_clear = clear_from_clear ? clear_after_clear : clear_after_plain;
+        run.plain_after_clear = better(plain_after_clear, plain_after_plain);
+        run.clear_after_clear = better(clear_after_clear, clear_after_plain);
+        cost_plain = run.plain_after_clear ? plain_after_clear : plain_after_plain;
+        cost_clear = run.clear_after_clear ? clear_after_clear : clear_after_plain;
         last_plain = plain;
         last_clear = clear;
     }
-    // Back from the last run, each run takes the writing its successor came from; bit 2
-    // of `from` keeps it.
-    bool any_clear = false;
-    unsigned writing = better(cost_clear, cost_plain) ? 1 : 0;
+    // Back from the last run: each run takes the writing that the one after it came from.
+    bool clear = better(cost_clear, cost_plain);
     for (auto run = runs_.rbegin(); run != runs_.rend(); ++run) {
-        const unsigned from = run->from;
-        const bool clear = writing == 1 && !run->changed && run->value != transparent;
-        run->from = static_cast<std::uint8_t>(from | (clear ? 4U : 0U));
-        any_clear = any_clear || clear;
-        writing = from >> writing & 1U;
+        run->transparent = clear && !run->changed && run->value != transparent;
+        any = any || run->transparent;
+        clear = clear ? run->clear_after_clear : run->plain_after_clear;
     }
-    return any_clear;
+    return any;
 }
 
 void GifFrameEncoder::writeRuns(int transparent) {
     written_.clear();
     PixelRun last{0, 0};
     for (const Run& run : runs_) {
-        const std::uint8_t value =
-            transparent >= 0 && (run.from & 4U) != 0 ? static_cast<std::uint8_t>(transparent)
-                                                      : run.value;
+        const std::uint8_t value = transparent >= 0 && run.transparent
+                                       ? static_cast<std::uint8_t>(transparent)
+                                       : run.value;
         if (value == last.value) {
             last.length += run.length;
         } else {

@@ -60,9 +60,12 @@ private:
         std::uint32_t length;
         std::uint8_t value;
         bool changed;
-        /// Which writing of the run before leads to each writing of this one: bit 0 for
-        /// `value`, bit 1 for the transparent index.
-        std::uint8_t from;
+        /// Whether the run is written as the transparent index.
+        bool transparent = false;
+        /// Whether the fewest changes up to this run, written as it is or transparent, come
+        /// after the run before written transparent.
+        bool plain_after_clear = false;
+        bool clear_after_clear = false;
     };
 
     static GifArea differingArea(Picture before, Picture after, const GifArea& within);
@@ -72,11 +75,11 @@ private:
     /// The index for unchanged pixels: unused by changed pixels, the colour most unchanged
     /// pixels hold among those; -1 when changed pixels use every colour.
     int transparentIndex() const;
-    /// Which writing an unchanged run takes where both break as few runs.
-    enum class Tie { asTheyAre, transparent };
-    /// Chooses the writing of every run with the fewest changes between neighbours;
-    /// whether any run is written transparent.
-    bool chooseWritings(std::uint8_t transparent, Tie tie);
+    /// Which unchanged runs are written transparent: those that, so written, break the
+    /// fewest runs, where it is a tie as they are or transparent; or all of them.
+    enum class Writing { fewestRunsAsTheyAre, fewestRunsTransparent, everyUnchangedTransparent };
+    /// Marks the runs written transparent; whether there is any.
+    bool chooseWritings(std::uint8_t transparent, Writing writing);
     /// The pixels as the runs are written (with `transparent` as chosen, or all as they
     /// are when it is -1), in runs of one colour each.
     void writeRuns(int transparent);
@@ -84,7 +87,7 @@ private:
     Frame plain(Picture after, const GifArea& area);
 
     std::vector<Run> runs_;
-    unsigned changed_colours_ = 0;               ///< bit c: a changed pixel is colour c
+    unsigned changed_colours_ = 0;              ///< bit c: a changed pixel is colour c
     std::array<std::uint32_t, 16> unchanged_{}; ///< unchanged pixels of each colour
     std::vector<PixelRun> written_;
     /// The smallest coding so far and the one being tried.

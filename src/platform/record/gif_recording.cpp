@@ -203,8 +203,8 @@ void GifRecording::begin(const Screen& screen) {
 }
 
 void GifRecording::putFrame(GifOutput& output, const Area& area, std::int64_t delay_cs) {
-    const auto frame = first_written_ ? encoder_->encode(written_, shown_, area)
-                                          : encoder_->whole(shown_);
+    const auto frame =
+        first_written_ ? encoder_->encode(written_, shown_, area) : encoder_->whole(shown_);
     first_written_ = true;
     putImage(output, frame, std::min(delay_cs, longest_delay_cs));
     for (int y = frame.area.top; y <= frame.area.bottom; ++y) {
