@@ -4,6 +4,7 @@
 #   scripts/install-deps.sh package   building and checking the Debian package
 #   scripts/install-deps.sh web       the web page's: Debian's emscripten and chromium, and
 #                                     the browser tests' playwright-core from npm
+#   scripts/install-deps.sh measure   what scripts/measure-gif.sh measures against: gifsicle
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,7 @@ web=false
 for group in "$@"; do
     case $group in
     package) packages+=(dpkg-dev file lintian appstream desktop-file-utils) ;;
+    measure) packages+=(gifsicle) ;;
     web)
         web=true
         packages+=(emscripten chromium)
@@ -26,7 +28,7 @@ for group in "$@"; do
             packages+=(nodejs npm)
         fi
         ;;
-    *) echo "install-deps.sh: unknown group '$group' (known: package, web)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown group '$group' (known: package, web, measure)" >&2; exit 2 ;;
     esac
 done
 

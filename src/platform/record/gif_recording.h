@@ -19,10 +19,11 @@ class GifOutput;
 
 /// A recording of the pictures shown from `start_ns` of run time on (--gif, or the key
 /// that starts a recording in the window). Every picture becomes one frame that stores only
-/// the rectangle of pixels that differ from the picture before it, in the 16-colour
-/// palette; the first frame is the whole screen. Each frame lasts until the next picture,
-/// in hundredths of a second rounded on the run's own clock, so the delays add up to the
-/// recording's length to 1/100 s. A picture that would last less than the shortest delay
+/// the rectangle of pixels that differ from the frame before it, in the 16-colour palette,
+/// with the pixels in it that stay written as they are or as a transparent index, whichever
+/// packs smaller (gif_frame_encoder.h); the first frame is the whole screen. Each frame lasts until
+/// the next picture, in hundredths of a second rounded on the run's own clock, so the delays add up
+/// to the recording's length to 1/100 s. A picture that would last less than the shortest delay
 /// viewers honour is shown with the one after it. The GIF loops.
 class GifRecording final : public Recorder {
 public:
