@@ -2,8 +2,10 @@
 
 // One frame of a GIF recording in the form the file stores: the smallest rectangle that
 // holds every pixel the frame changes, and in it the pixels the frame leaves as they were
-// written either as they are or as a transparent index that no changed pixel uses,
-// whichever breaks the fewest runs of equal pixels, so that LZW packs them best.
+// written as they are or as a transparent index that no changed pixel uses. Where the
+// transparent index goes is chosen to break few runs of equal pixels, which LZW packs
+// best; each frame keeps whichever of a few such writings (and the pixels as they are)
+// packs smallest.
 
 #include "platform/pc/screen.h"
 #include "platform/record/gif_lzw.h"
