@@ -220,6 +220,9 @@ std::string optionsText() {
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
     RunOptions options;
+    // --help and --version answer once the whole line is read: a bad option anywhere on it
+    // is an error, whichever side of them it stands. The first of them asked for is shown.
+    std::optional<CommandLine> asked;
     const std::vector<OptionDoc> docs = optionDocs();
     const auto bad = [](std::string message) { return CommandLineError{std::move(message)}; };
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -240,11 +243,11 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
             if (attached) {
                 return bad("option " + std::string(option) + " takes no value");
             }
-            if (option == "--help") {
-                return ShowHelp{};
-            }
-            if (option == "--version") {
-                return ShowVersion{};
+            if (option == "--help" || option == "--version") {
+                if (!asked) {
+                    asked = option == "--help" ? CommandLine(ShowHelp{}) : ShowVersion{};
+                }
+                continue;
             }
             (option == "--headless" ? options.headless : options.mute) = true;
             continue;
@@ -328,6 +331,9 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
             }
             options.volume = static_cast<int>(*volume);
         }
+    }
+    if (asked) {
+        return *asked;
     }
     return options;
 }
