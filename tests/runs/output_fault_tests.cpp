@@ -139,7 +139,19 @@ struct LimitCase {
     const char* what;
     std::string prepare; ///< run in the folder before the program (a limit, a mount)
     std::string reason;  ///< in the error line
+    bool mounts() const { return prepare.starts_with("mount"); }
 };
+
+/// Runs the script, a mount in a namespace of its own.
+ProcessResult runUnder(const LimitCase& c, const std::string& script) {
+    return c.mounts() ? runBinary("/usr/bin/unshare", {"-rm", "/bin/bash", "-c", script})
+                      : runBinary("/bin/bash", {"-c", script});
+}
+
+/// Whether the script never ran for want of a mount.
+bool noMount(const LimitCase& c, const ProcessResult& result) {
+    return c.mounts() && result.out.find("status=") == std::string::npos;
+}
 
 TEST(OutputFaults, AFullDiskOrAFileSizeLimitLeavesNoHalfFile) {
     const std::vector<LimitCase> cases{
@@ -157,11 +169,8 @@ TEST(OutputFaults, AFullDiskOrAFileSizeLimitLeavesNoHalfFile) {
             TIDEPOOL_BIN +
             " --headless --seconds 2 --screenshot shot.png --wav old.wav; echo status=$?;"
             " ls -A; cat old.wav";
-        const bool mounts = c.prepare.starts_with("mount");
-        const ProcessResult result =
-            mounts ? runBinary("/usr/bin/unshare", {"-rm", "/bin/bash", "-c", script})
-                   : runBinary("/bin/bash", {"-c", script});
-        if (mounts && result.out.find("status=") == std::string::npos) {
+        const ProcessResult result = runUnder(c, script);
+        if (noMount(c, result)) {
             GTEST_SKIP() << "no tmpfs can be mounted here: " << result.err;
         }
         EXPECT_NE(result.out.find("status=1\nold.wav\nshot.png\nold"), std::string::npos)
@@ -183,24 +192,21 @@ TEST(OutputFaults, AGifThatFailsDuringTheRunStopsAloneAndTheRunGoesOn) {
         SCOPED_TRACE(c.what);
         const fs::path folder = freshFolder("failing-gif");
         fs::create_directories(folder / "small");
-        const bool mounts = c.prepare.starts_with("mount");
-        const std::string wav = mounts ? " --wav run.wav" : "";
+        const std::string wav = c.mounts() ? " --wav run.wav" : "";
         const std::string script =
             "cd '" + folder.string() + "' && " + c.prepare + " && " + TIDEPOOL_BIN +
             " --headless --type 'x 3' --seconds 20 --gif small/g.gif --shot-at 900:small/late.png"
             " --screenshot small/end.png" +
             wav + "; echo status=$?; ls -A small";
-        const ProcessResult result =
-            mounts ? runBinary("/usr/bin/unshare", {"-rm", "/bin/bash", "-c", script})
-                   : runBinary("/bin/bash", {"-c", script});
-        if (mounts && result.out.find("status=") == std::string::npos) {
+        const ProcessResult result = runUnder(c, script);
+        if (noMount(c, result)) {
             GTEST_SKIP() << "no tmpfs can be mounted here: " << result.err;
         }
         EXPECT_NE(result.out.find("status=1\nend.png\nlate.png\n"), std::string::npos)
             << result.out << result.err;
         EXPECT_EQ(lines(result.err), 1) << "said once: " << result.err;
         EXPECT_NE(result.err.find("g.gif': " + c.reason), std::string::npos) << result.err;
-        if (mounts) {
+        if (c.mounts()) {
             EXPECT_EQ(readWav((folder / "run.wav").string()).samples.size(), 20U * 48'000U);
         }
     }

@@ -24,8 +24,8 @@ class StampedFile;
 /// in hundredths of a second rounded on the run's own clock, so the delays add up to the
 /// recording's length to 1/100 s. A picture that would last less than the shortest delay
 /// viewers honour is shown with the one after it; the last one, with none after it, lasts
-/// the shortest delay, so a recording that ends right after a picture lasts up to 1/50 s
-/// longer than the run. The GIF loops.
+/// at least the shortest delay, so a recording that ends right after a picture lasts up to
+/// 1/50 s longer than the run. The GIF loops.
 class GifRecording final : public Recorder {
 public:
     /// Opens the file at `path`; throws std::runtime_error when it cannot be written.
