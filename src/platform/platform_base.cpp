@@ -152,6 +152,17 @@ template <typename Call> void PlatformBase::tellRecorders(const Call& call) {
             recorder.reset(); // its unfinished file goes now, not at the end
         }
     }
+    if (tell_failure_ && !failures_.empty()) {
+        for (const std::string& line : failures_) {
+            tell_failure_(line);
+            ++failures_told_;
+        }
+        failures_.clear();
+    }
+}
+
+void PlatformBase::tellFailuresTo(std::function<void(const std::string&)> tell) {
+    tell_failure_ = std::move(tell);
 }
 
 void PlatformBase::setSpeaker(std::uint16_t divisor) {
@@ -321,6 +332,7 @@ std::vector<std::string> PlatformBase::finish() {
     const std::int64_t end_ns = std::min(now(), limit_ns_);
     const std::int64_t end_tick = std::max(ticks_done_, timebase::toneTicksBy(end_ns));
     speakerChanged(ticks_done_, 0);
+    tell_failure_ = nullptr; // the lines of the end are the caller's
     tellRecorders([&](Recorder& recorder) { recorder.finish(screen_, end_tick, end_ns); });
     std::vector<std::string> failures = std::move(failures_);
     failures_.clear();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tidepool {
@@ -139,31 +140,46 @@ private:
 };
 
 TEST(Recorders, OneThatFailsDuringTheRunIsDroppedAtOnceAndTheRestGoOn) {
-    TestBackEnd platform(60);
-    RecorderLog failing;
-    RecorderLog steady;
-    RecorderLog failing_at_end;
-    platform.addRecorder(std::make_unique<LoggingRecorder>(failing, platform, 3));
-    platform.addRecorder(std::make_unique<LoggingRecorder>(steady, platform, 0));
-    platform.addRecorder(std::make_unique<LoggingRecorder>(failing_at_end, platform, 0, true));
-    for (int i = 0; i < 10; ++i) {
-        platform.frameStart();
-        platform.screen().setPixel(i, 0, 9); // each frame a new picture
-        EXPECT_NO_THROW(platform.frameEnd()) << "frame " << i + 1;
+    const std::string during_run = "cannot write 'a.gif': No space left on device";
+    const std::vector<std::string> at_end{"cannot write 'b.png': one", "cannot write 'c.png': two"};
+    // Told at once when something tells them, else given by finish() with those of the end.
+    for (const bool telling : {false, true}) {
+        SCOPED_TRACE(telling ? "told at once" : "given at the end");
+        TestBackEnd platform(60);
+        std::vector<std::pair<std::string, std::int64_t>> told; // and the frame
+        if (telling) {
+            platform.tellFailuresTo(
+                [&](const std::string& line) { told.emplace_back(line, platform.framesDone()); });
+        }
+        RecorderLog failing;
+        RecorderLog steady;
+        RecorderLog failing_at_end;
+        platform.addRecorder(std::make_unique<LoggingRecorder>(failing, platform, 3));
+        platform.addRecorder(std::make_unique<LoggingRecorder>(steady, platform, 0));
+        platform.addRecorder(std::make_unique<LoggingRecorder>(failing_at_end, platform, 0, true));
+        for (int i = 0; i < 10; ++i) {
+            platform.frameStart();
+            platform.screen().setPixel(i, 0, 9); // each frame a new picture
+            EXPECT_NO_THROW(platform.frameEnd()) << "frame " << i + 1;
+        }
+        EXPECT_EQ(failing.pictures, 3);
+        EXPECT_EQ(failing.frames, 2) << "nothing more after its failure";
+        EXPECT_EQ(failing.dropped_after_frame, 3) << "its unfinished file goes at once";
+        EXPECT_EQ(steady.pictures, 10);
+        EXPECT_EQ(steady.frames, 10);
+        const std::vector<std::string> failures = platform.finish();
+        EXPECT_EQ(failing.finished, 0);
+        EXPECT_EQ(steady.finished, 1);
+        EXPECT_EQ(failing_at_end.finished, 1);
+        std::vector<std::string> expected = at_end;
+        if (telling) {
+            EXPECT_EQ(told, (std::vector<std::pair<std::string, std::int64_t>>{{during_run, 3}}));
+            EXPECT_EQ(platform.failuresTold(), 1);
+        } else {
+            expected.insert(expected.begin(), during_run);
+        }
+        EXPECT_EQ(failures, expected) << "each line once, those of the run first";
     }
-    EXPECT_EQ(failing.pictures, 3);
-    EXPECT_EQ(failing.frames, 2) << "nothing more after its failure";
-    EXPECT_EQ(failing.finished, 0);
-    EXPECT_EQ(failing.dropped_after_frame, 3) << "its unfinished file goes at once";
-    EXPECT_EQ(steady.pictures, 10);
-    EXPECT_EQ(steady.frames, 10);
-    const std::vector<std::string> failures = platform.finish();
-    EXPECT_EQ(steady.finished, 1);
-    EXPECT_EQ(failing_at_end.finished, 1);
-    EXPECT_EQ(failures,
-              (std::vector<std::string>{"cannot write 'a.gif': No space left on device",
-                                        "cannot write 'b.png': one", "cannot write 'c.png': two"}))
-        << "each line once, those of the run first";
 }
 
 } // namespace
