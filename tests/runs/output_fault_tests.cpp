@@ -4,6 +4,7 @@
 
 #include "app/run_program.h"
 #include "platform/exit_status.h"
+#include "platform/pc/timebase.h"
 #include "platform/record/wav_recording.h"
 #include "support/files_and_processes.h"
 #include "support/test_support.h"
@@ -142,7 +143,7 @@ struct LimitCase {
     bool mounts() const { return prepare.starts_with("mount"); }
 };
 
-/// Runs the script, a mount in a namespace of its own.
+/// Runs the script under the case's limit; a mount is made in a namespace of its own.
 ProcessResult runUnder(const LimitCase& c, const std::string& script) {
     return c.mounts() ? runBinary("/usr/bin/unshare", {"-rm", "/bin/bash", "-c", script})
                       : runBinary("/bin/bash", {"-c", script});
@@ -207,7 +208,8 @@ TEST(OutputFaults, AGifThatFailsDuringTheRunStopsAloneAndTheRunGoesOn) {
         EXPECT_EQ(lines(result.err), 1) << "said once: " << result.err;
         EXPECT_NE(result.err.find("g.gif': " + c.reason), std::string::npos) << result.err;
         if (c.mounts()) {
-            EXPECT_EQ(readWav((folder / "run.wav").string()).samples.size(), 20U * 48'000U);
+            EXPECT_EQ(readWav((folder / "run.wav").string()).samples.size(),
+                      std::size_t{20} * timebase::sample_rate_hz);
         }
     }
 }
