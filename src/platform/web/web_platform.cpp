@@ -94,6 +94,7 @@ void WebPlatform::keyPressed(const PageKey& press) {
         break;
     case KeyAction::Kind::record:
         askToToggleRecording();
+        page::recordingToggled();
         break;
     }
 }

@@ -262,10 +262,30 @@
     // --- The run ------------------------------------------------------------------------
 
     let nextProgram = null;
+    let downloads = null; // downloads.js, once loaded
+
+    /// Whether a recording runs, as the program took the requests to start and stop.
+    let recording = false;
+    function showRecording(on) {
+        recording = on;
+        $('record').setAttribute('aria-pressed', String(on));
+        $('record').textContent = on ? 'Stop recording' : 'Record';
+    }
+
+    /// Record goes the way of the window's chord: Ctrl+Shift+F5.
+    function toggleRecording() {
+        resumeSound();
+        if (tidepool.state === 'title' || tidepool.state === 'running') {
+            keys.push({ code: 'F5', key: 'F5', modifiers: 3 });
+        }
+    }
 
     function setState(state, status) {
         tidepool.state = state;
+        // A run on virtual time takes no keys; a recording still running is saved at the end.
+        $('record').disabled = params.has('headless') || state === 'ended';
         if (state === 'ended') {
+            showRecording(false);
             tidepool.exitStatus = status;
             $('ended-text').textContent = tidepool.program + ' has ended.';
             $('ended').hidden = params.has('headless');
@@ -292,6 +312,7 @@
             tidepool.readout = text;
             $('readout').textContent = text;
         },
+        recordingToggled() { showRecording(!recording); },
         nextKey() { return keys.shift() || null; },
         stopRequested() { return stopRequested; },
         waitForDraw,
@@ -321,8 +342,13 @@
         }
         const print = (text) => { $('messages').textContent += text + '\n'; };
         // The options become the program's Module: its memory appears on it.
-        const options = { arguments: [name, ...commandLine()], page: pageCalls, print, printErr: print };
+        // Every file the run writes becomes a download.
+        const options = {
+            arguments: [name, ...commandLine()], page: pageCalls, print, printErr: print,
+            preRun: [() => downloads.deliverFiles(options.FS)],
+        };
         module = options;
+        showRecording(false);
         createTidepool(options).catch((error) => print(String(error)));
     }
 
@@ -341,12 +367,8 @@
 
     function saveScreenshot() {
         canvas.toBlob((blob) => {
-            const link = document.createElement('a');
             const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
-            link.href = URL.createObjectURL(blob);
-            link.download = tidepool.program + '-' + stamp + '.png';
-            link.click();
-            setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+            downloads.saveFile(tidepool.program + '-' + stamp + '.png', blob);
         }, 'image/png');
     }
 
@@ -358,6 +380,7 @@
     document.addEventListener('fullscreenchange', layout);
     $('fullscreen').addEventListener('click', toggleFullscreen);
     $('screenshot').addEventListener('click', saveScreenshot);
+    $('record').addEventListener('click', toggleRecording);
     $('mute').addEventListener('click', () => { muted = !muted; applyVolume(); });
     $('volume').addEventListener('input', (event) => {
         volume = Number(event.target.value) / 100;
@@ -375,5 +398,8 @@
     setUpAudio();
     layout();
     requestAnimationFrame(onFrame);
-    start(chosenProgram());
+    import('./downloads.js').then((loaded) => {
+        downloads = loaded;
+        start(chosenProgram());
+    });
 })();
