@@ -23,9 +23,12 @@ export function saveFile(name, blob) {
     setTimeout(() => URL.revokeObjectURL(link.href), KEEP_ADDRESS_MS);
 }
 
-/// The file of `node` written so far, as one Blob.
+/// The file of `node` written so far, as one Blob: the bytes that wait join its Blob.
 function contentsOf(node, type) {
-    return new Blob(node.blob ? [node.blob, ...node.parts] : node.parts, { type });
+    const waiting = node.waiting.subarray(0, node.pending);
+    node.blob = new Blob(node.blob ? [node.blob, waiting] : [waiting], { type });
+    node.pending = 0;
+    return node.blob;
 }
 
 /// The program's folder: what it says it saved "as /downloads/NAME" went to the downloads.
@@ -44,22 +47,23 @@ export function deliverFiles(FS) {
             return write(stream, buffer, offset, length, position, canOwn);
         }
         const at = position === undefined ? stream.position : position;
-        if (!node.parts) {
+        if (!node.waiting) {
             if (at !== 0 || node.usedBytes) return write(stream, buffer, offset, length, position, canOwn);
-            node.parts = [];
+            node.waiting = new Uint8Array(FOLD_BYTES);
             node.pending = 0;
         }
         // The program writes its files from start to end; a write elsewhere cannot be kept.
         if (at !== node.usedBytes) throw new FS.ErrnoError(EIO);
-        node.parts.push(buffer.slice(offset, offset + length));
-        node.pending += length;
+        // Into the bytes that wait, which join the Blob whenever they fill up.
+        for (let done = 0; done < length;) {
+            const taken = Math.min(length - done, FOLD_BYTES - node.pending);
+            node.waiting.set(buffer.subarray(offset + done, offset + done + taken), node.pending);
+            node.pending += taken;
+            done += taken;
+            if (node.pending === FOLD_BYTES) contentsOf(node);
+        }
         node.usedBytes += length;
         node.timestamp = Date.now();
-        if (node.pending >= FOLD_BYTES) {
-            node.blob = contentsOf(node);
-            node.parts = [];
-            node.pending = 0;
-        }
         if (position === undefined) stream.position += length;
         return length;
     };
@@ -70,7 +74,7 @@ export function deliverFiles(FS) {
         if (!FS.isFile(node.mode)) return;
         const name = to.slice(to.lastIndexOf('/') + 1);
         const type = TYPES[name.slice(name.lastIndexOf('.') + 1).toLowerCase()] || 'application/octet-stream';
-        const file = node.parts ? contentsOf(node, type) : new Blob([FS.readFile(to)], { type });
+        const file = node.waiting ? contentsOf(node, type) : new Blob([FS.readFile(to)], { type });
         FS.unlink(to);
         saveFile(name, file);
     };
