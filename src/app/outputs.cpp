@@ -3,7 +3,6 @@
 #include "common/quoted.h"
 #include "platform/record/gif_recording.h"
 #include "platform/record/output_file.h"
-#include "platform/record/png_writer.h"
 #include "platform/record/screenshots.h"
 #include "platform/record/wav_recording.h"
 #include "platform/record/wav_writer.h"
@@ -46,14 +45,6 @@ std::vector<std::string> outputPaths(const RunOptions& options) {
 }
 
 std::optional<std::string> outputsProblem(const RunOptions& options) {
-    // A build without PNG files refuses a screenshot before anything runs, not at its end.
-    const auto no_png = whyNoPngFiles();
-    const std::string* picture = options.screenshot         ? &*options.screenshot
-                                 : options.shots_at.empty() ? nullptr
-                                                            : &options.shots_at.begin()->second;
-    if (no_png && picture) {
-        return "cannot write " + quote(*picture) + ": " + std::string(*no_png);
-    }
     for (const std::string& path : outputPaths(options)) {
         if (auto problem = outputPathProblem(path)) {
             return problem;

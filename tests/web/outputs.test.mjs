@@ -1,6 +1,7 @@
-// The files a run on the page writes: its GIF and WAV recordings handed to the person as
-// downloads, equal to the native programs' files; Record and the window's chord; and the
-// outputs the page cannot write, refused before anything runs.
+// The files a run on the page writes, handed to the person as downloads: its GIF and WAV
+// recordings equal to the native programs' files byte for byte, its pictures pixel for
+// pixel; Record and the window's chord; and outputs that cannot be written, refused before
+// anything runs.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -34,6 +35,28 @@ async function downloaded(download) {
     return readFileSync(await download.path());
 }
 
+/// How many pixels of two pictures differ (-1: their sizes do), as the browser decodes them.
+async function pixelsDiffering(page, one, other) {
+    return page.evaluate(async ([a, b]) => {
+        const pixels = async (base64) => {
+            const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+            const bitmap = await createImageBitmap(new Blob([bytes]), { colorSpaceConversion: 'none',
+                                                                       premultiplyAlpha: 'none' });
+            const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+            const context = canvas.getContext('2d');
+            context.drawImage(bitmap, 0, 0);
+            return context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+        };
+        const [x, y] = [await pixels(a), await pixels(b)];
+        if (x.length !== y.length) return -1;
+        let differing = 0;
+        for (let i = 0; i < x.length; i += 4) {
+            if (x[i] !== y[i] || x[i + 1] !== y[i + 1] || x[i + 2] !== y[i + 2]) ++differing;
+        }
+        return differing;
+    }, [one.toString('base64'), other.toString('base64')]);
+}
+
 /// The frames of a GIF and the size of its first, as the browser decodes them.
 async function decodedGif(page, bytes) {
     return page.evaluate(async (base64) => {
@@ -53,25 +76,36 @@ describe('recordings on virtual time', () => {
         ['tidepool2', 'x 3 - - - - - - -', 60],
         ['tidepool', 'x 1 + enter 0', 50],
     ];
-    test('the page\'s --gif and --wav downloads equal the native files byte for byte', async () => {
+    test('the page\'s --gif, --wav, --screenshot and --shot-at downloads equal the native files',
+         async () => {
         for (const [program, keys, frames] of runs) {
             const page = await openCollecting('?' + new URLSearchParams({
                 program, headless: '', type: keys, frames: String(frames),
-                gif: 'run.gif', wav: 'sound.wav' }));
+                gif: 'run.gif', wav: 'sound.wav', screenshot: 'end.png', 'shot-at': '12:twelve.png' }));
             await waitForState(page, 'ended');
             assert.equal(await page.evaluate(() => window.tidepool.exitStatus), 0);
-            await downloadsOffered(page, 2);
+            await downloadsOffered(page, 4);
             const native = tempDir();
             const run = runNative(program, ['--headless', '--type', keys, '--frames', String(frames),
                                             '--gif', join(native, 'run.gif'),
-                                            '--wav', join(native, 'sound.wav')]);
+                                            '--wav', join(native, 'sound.wav'),
+                                            '--screenshot', join(native, 'end.png'),
+                                            '--shot-at', '12:' + join(native, 'twelve.png')]);
             assert.equal(run.status, 0, run.stderr);
             const names = page.downloads.map((d) => d.suggestedFilename()).sort();
-            assert.deepEqual(names, ['run.gif', 'sound.wav'], `${program} --type "${keys}"`);
+            assert.deepEqual(names, ['end.png', 'run.gif', 'sound.wav', 'twelve.png'],
+                             `${program} --type "${keys}"`);
             for (const download of page.downloads) {
                 const name = download.suggestedFilename();
-                assert.ok((await downloaded(download)).equals(readFileSync(join(native, name))),
-                          `${program} --type "${keys}" --frames ${frames}: ${name}`);
+                const [got, want] = [await downloaded(download), readFileSync(join(native, name))];
+                const what = `${program} --type "${keys}" --frames ${frames}: ${name}`;
+                if (name.endsWith('.png')) {
+                    // The browser's encoder, not libpng: the same pixels, other bytes.
+                    assert.equal(got.subarray(1, 4).toString('latin1'), 'PNG', what);
+                    assert.equal(await pixelsDiffering(page, got, want), 0, what);
+                } else {
+                    assert.ok(got.equals(want), what);
+                }
             }
             assert.equal(await page.evaluate(() => document.getElementById('record').disabled), true,
                          'a run on virtual time takes no Record');
@@ -125,13 +159,11 @@ describe('recording what is shown', () => {
     });
 });
 
-describe('outputs the page cannot write', () => {
+describe('outputs that cannot be written', () => {
     const refused = [
-        [{ screenshot: 'end.png' }, "cannot write 'end.png': the page writes no PNG files: " +
-                                    'its Screenshot button saves the picture shown'],
-        [{ 'shot-at': '5:five.png', gif: 'run.gif' },
-         "cannot write 'five.png': the page writes no PNG files: its Screenshot button saves the picture shown"],
         [{ gif: 'no/such/folder.gif' }, "cannot write 'no/such/folder.gif': No such file or directory"],
+        [{ screenshot: 'end.png', 'shot-at': '5:/nowhere/five.png' },
+         "cannot write '/nowhere/five.png': No such file or directory"],
         [{ wav: 'long.wav', seconds: '50000' }, "cannot record 'long.wav': a WAV file holds at most 44739 s"],
     ];
     test('are refused before anything runs, with the path quoted and nothing downloaded', async () => {

@@ -11,10 +11,6 @@
 
 namespace tidepool {
 
-std::optional<std::string_view> whyNoPngFiles() {
-    return std::nullopt;
-}
-
 namespace {
 
 /// What libpng's callbacks share with the writer: the file, and the first error.

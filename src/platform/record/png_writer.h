@@ -3,16 +3,10 @@
 #include "platform/pc/screen.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tidepool {
-
-/// Why this build writes no PNG files (the reason of its error lines); nullopt where it
-/// writes them.
-std::optional<std::string_view> whyNoPngFiles();
 
 /// Writes the screen as a 640 x 480, 8-bit indexed PNG with the 16-colour palette.
 /// Throws std::runtime_error when the file cannot be written.

@@ -1,9 +1,11 @@
 // The files a run writes, handed to the person as downloads: nothing leaves the browser.
-// The program writes its outputs (--gif, --wav, the recordings of Record and Ctrl+Shift+F5)
-// exactly as natively, each to a temporary file renamed into place once complete; here a
-// file renamed into place becomes a download named as the file, and leaves the program's
-// memory. Its bytes never stay in that memory: each write goes into a Blob as it comes,
-// which the browser may keep on its disk, so that a long recording costs the page little.
+// The program writes its outputs (--gif, --wav, --screenshot, --shot-at, the recordings of
+// Record and Ctrl+Shift+F5) as natively, each to a temporary file renamed into place once
+// complete; here a file renamed into place becomes a download named as the file, and
+// leaves the program's memory. Its bytes never stay in that memory: each write goes into a
+// Blob as it comes, which the browser may keep on its disk, so that a long recording costs
+// the page little. The program has no PNG encoder here: its pictures come as bitmaps
+// (BMP) under their PNG's name, and become that PNG on the way.
 
 /// How many written bytes wait in the page before they go into the file's Blob.
 const FOLD_BYTES = 1 << 20;
@@ -13,6 +15,23 @@ const KEEP_ADDRESS_MS = 60000;
 const EIO = 29;
 
 const TYPES = { gif: 'image/gif', wav: 'audio/wav', png: 'image/png' };
+
+/// The PNG of a picture the program wrote as a bitmap, pixel for pixel.
+async function pngOf(bitmapFile) {
+    const bitmap = await createImageBitmap(bitmapFile, { colorSpaceConversion: 'none',
+                                                        premultiplyAlpha: 'none' });
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    canvas.getContext('2d', { alpha: false }).drawImage(bitmap, 0, 0);
+    bitmap.close();
+    return canvas.convertToBlob({ type: 'image/png' });
+}
+
+/// Whether a file the program wrote under a PNG's name is the bitmap it writes for one.
+async function isBitmap(name, file) {
+    if (!/\.png$/i.test(name)) return false;
+    const start = new Uint8Array(await file.slice(0, 2).arrayBuffer());
+    return start[0] === 0x42 && start[1] === 0x4d; // "BM"
+}
 
 /// Offers `blob` to the person as the download `name`.
 export function saveFile(name, blob) {
@@ -76,6 +95,7 @@ export function deliverFiles(FS) {
         const type = TYPES[name.slice(name.lastIndexOf('.') + 1).toLowerCase()] || 'application/octet-stream';
         const file = node.waiting ? contentsOf(node, type) : new Blob([FS.readFile(to)], { type });
         FS.unlink(to);
-        saveFile(name, file);
+        isBitmap(name, file).then((bitmap) => (bitmap ? pngOf(file) : file))
+            .then((saved) => saveFile(name, saved));
     };
 }
