@@ -143,7 +143,7 @@ describe('recording what is shown', () => {
         assert.equal(decoded.width, 640);
         assert.equal(decoded.height, 480);
         assert.ok(decoded.frames >= 2, `the waves move in the recording (${decoded.frames} frames)`);
-        assert.ok(page.downloads.length === 1);
+        assert.equal(page.downloads.length, 1);
         assert.match(await page.evaluate(() => window.tidepool.readout), /chained/,
                      'the chord did not reach the program as a key');
 
