@@ -7,6 +7,7 @@
 #                                     of Debian's giflib (the very version the native build
 #                                     links) in build-deps/giflib, which the web build
 #                                     compiles to WebAssembly
+#   scripts/install-deps.sh measure   what scripts/measure-gif.sh measures against: gifsicle
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +22,7 @@ web=false
 for group in "$@"; do
     case $group in
     package) packages+=(dpkg-dev file lintian appstream desktop-file-utils) ;;
+    measure) packages+=(gifsicle) ;;
     web)
         web=true
         packages+=(emscripten chromium dpkg-dev)
@@ -29,7 +31,7 @@ for group in "$@"; do
             packages+=(nodejs npm)
         fi
         ;;
-    *) echo "install-deps.sh: unknown group '$group' (known: package, web)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown group '$group' (known: package, web, measure)" >&2; exit 2 ;;
     esac
 done
 
