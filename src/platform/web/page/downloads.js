@@ -2,9 +2,9 @@
 // The program writes its outputs (--gif, --wav, --screenshot, --shot-at, the recordings of
 // Record and Ctrl+Shift+F5) as natively, each to a temporary file renamed into place once
 // complete; here a file renamed into place becomes a download named as the file, and
-// leaves the program's memory. Its bytes never stay in that memory: each write goes into a
-// Blob as it comes, which the browser may keep on its disk, so that a long recording costs
-// the page little. The program has no PNG encoder here: its pictures come as bitmaps
+// leaves the program's memory. Its bytes never stay in that memory: they gather in one
+// buffer of the file's that joins its Blob whenever it fills, and the browser may keep the
+// Blob on its disk, so that a long recording costs the page little. The program has no PNG encoder here: its pictures come as bitmaps
 // (BMP) under their PNG's name, and become that PNG on the way.
 
 /// How many written bytes wait in the page before they go into the file's Blob.
