@@ -138,6 +138,9 @@ KeyAction keyDown(std::string_view code, std::string_view key, std::uint32_t mod
     if ((code == "F11" || code == "F12") && ctrl && !alt) {
         return {code == "F11" ? Kind::slower : Kind::faster, {}};
     }
+    if (code == "F5" && ctrl && (shift || alt)) {
+        return {Kind::record, {}};
+    }
     const Modifier modifier = alt     ? Modifier::alt
                               : ctrl  ? Modifier::ctrl
                               : shift ? Modifier::shift

@@ -9,8 +9,9 @@
 // The browser keeps a few chords for itself (Ctrl+W, Ctrl+T, Ctrl+N), and many keyboards
 // have no Break key: Ctrl+Shift+B stands for Ctrl+Break beside Ctrl+Pause. On a PC the
 // Shift changes nothing there (Ctrl+B and Ctrl+Shift+B give the same key), so no key of
-// the PC is lost by it. Ctrl+F11 and Ctrl+F12 set the pace, as in the window: on the PC
-// they would only mean "draw dots" to the program.
+// the PC is lost by it. As in the window, Ctrl+Shift+F5 and Ctrl+Alt+F5 start and stop a
+// recording of what is shown, and Ctrl+F11 and Ctrl+F12 set the pace; none of them reaches
+// the program (where Ctrl+F11 and Ctrl+F12 would only mean "draw dots").
 
 #include <cstdint>
 #include <string>
@@ -35,8 +36,9 @@ struct KeyAction {
         key,        ///< `key` goes into the keyboard buffer
         pause,      ///< Pause: the program stands still until the next key
         ctrl_break, ///< Ctrl+Break, Ctrl+Pause or Ctrl+Shift+B
-        slower,     ///< Ctrl+F11: the next slower pace
-        faster      ///< Ctrl+F12: the next faster pace
+        // the PC is lost by it. As in the window, Ctrl+Shift+F5 and Ctrl+Alt+F5 start and stop a
+        // recording of what is shown, and Ctrl+F11 and Ctrl+F12 set the pace; none of them reaches
+        // the program (where Ctrl+F11 and Ctrl+F12 would only mean "draw dots").
     };
     Kind kind = Kind::nothing;
     std::string key;

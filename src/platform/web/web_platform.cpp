@@ -98,6 +98,10 @@ void WebPlatform::keyPressed(const PageKey& press) {
     case KeyAction::Kind::faster:
         fasterPace();
         break;
+    case KeyAction::Kind::record:
+        askToToggleRecording();
+        page::recordingToggled();
+        break;
     }
 }
 
@@ -118,8 +122,9 @@ void WebPlatform::pauseUntilKey() {
                 type(KeyPress{"", true});
                 return;
             }
-            // The pace is the page's: it changes and the pause goes on.
-            if (action.kind == KeyAction::Kind::slower || action.kind == KeyAction::Kind::faster) {
+            // The page's own chords (the pace, a recording) act, and the pause goes on.
+            if (action.kind == KeyAction::Kind::slower || action.kind == KeyAction::Kind::faster ||
+                action.kind == KeyAction::Kind::record) {
                 keyPressed(press);
                 continue;
             }

@@ -69,6 +69,11 @@ TEST(WebKeys, PressesGiveThePcKeyStrings) {
         {"F12", "F12", ctrl_held | shift_held, {Kind::faster, {}}},
         {"F11", "F11", ctrl_held | alt_held, pc("\0\x8B"s)},
         {"F11", "F11", 0, pc("\0\x85"s)},
+        // The window's recording chords; Ctrl+F5 alone stays the program's.
+        {"F5", "F5", ctrl_held | shift_held, {Kind::record, {}}},
+        {"F5", "F5", ctrl_held | alt_held, {Kind::record, {}}},
+        {"F5", "F5", ctrl_held, pc("\0\x62"s)},
+        {"F5", "F5", shift_held, pc("\0\x58"s)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(keyDown(c.code, c.key, c.modifiers), c.want)

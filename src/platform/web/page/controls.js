@@ -1,10 +1,11 @@
-// The page's controls: fullscreen, screenshot, the link, the pad, the pace, the scaling,
-// Mute and the volume, the program choice and "Start again"; and the status line they
-// speak in.
+// The page's controls: fullscreen, screenshot, Record, the link, the pad, the pace, the
+// scaling, Mute and the volume, the program choice and "Start again"; and the status line
+// they speak in.
 import { params } from './address.js';
 import { currentLink } from './link.js';
 import { pressCtrl } from './keys.js';
 import { currentScaleMode, saveScreenshot, setScaleMode, toggleFullscreen, layout } from './picture.js';
+import { toggleRecording } from './recording.js';
 import { startAgain, switchTo } from './run.js';
 import { setVolume, toggleMute } from './sound.js';
 import { $ } from './status.js';
@@ -40,6 +41,7 @@ async function copyLink() {
 export function wireControls() {
     $('fullscreen').addEventListener('click', toggleFullscreen);
     $('screenshot').addEventListener('click', saveScreenshot);
+    $('record').addEventListener('click', toggleRecording);
     $('copy-link').addEventListener('click', copyLink);
     $('slower').addEventListener('click', () => pressCtrl('F11'));
     $('faster').addEventListener('click', () => pressCtrl('F12'));

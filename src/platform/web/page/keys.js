@@ -108,6 +108,11 @@ function pressPadKey(name) {
     queue({ code: press.code, key: press.key, modifiers: 0 }, name);
 }
 
+/// Queues a key press that comes from the page's own buttons, as if typed.
+export function queueKey(press) {
+    keys.push(press);
+}
+
 /// The next key for the program, or null.
 export function nextKey() {
     return keys.shift() || null;

@@ -56,7 +56,10 @@ export function currentLink() {
     const url = new URL(location.href);
     const kept = new URLSearchParams();
     for (const [name, value] of url.searchParams) {
-        if (!['program', 'type', 'fps'].includes(name)) kept.append(name, value);
+        // The run's own outputs stay out: a link reopens what is shown, it saves nothing.
+        if (!['program', 'type', 'fps', 'gif', 'wav', 'screenshot', 'shot-at'].includes(name)) {
+            kept.append(name, value);
+        }
     }
     const link = new URLSearchParams({ program: tidepool.program });
     const pace = paceShown();

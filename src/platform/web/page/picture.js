@@ -1,6 +1,7 @@
 // The program's picture: what changed each animation frame copied from the program's
 // memory to its 640 x 480 canvas, its placement on the page by the program's own rule and
 // its scaling to device pixels, fullscreen and the screenshot.
+import { saveFile } from './downloads.js';
 import { $, tidepool } from './status.js';
 
 const WIDTH = 640;
@@ -186,11 +187,7 @@ export function toggleFullscreen() {
 
 export function saveScreenshot() {
     canvas.toBlob((blob) => {
-        const link = document.createElement('a');
         const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
-        link.href = URL.createObjectURL(blob);
-        link.download = tidepool.program + '-' + stamp + '.png';
-        link.click();
-        setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+        saveFile(tidepool.program + '-' + stamp + '.png', blob);
     }, 'image/png');
 }
