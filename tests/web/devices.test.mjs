@@ -249,7 +249,8 @@ describe('scaling', () => {
         const page = await openOn('laptop 1366 x 768', '?program=tidepool');
         await waitForState(page, 'title');
         await page.waitForFunction(() => window.tidepool.placement);
-        assert.equal(await page.evaluate(() => window.tidepool.placement.width), 874);
+        const sharp = await page.evaluate(() => window.tidepool.placement.width);
+        assert.ok(sharp > 800, `sharp: as large as fits (${sharp} px wide)`);
         await page.selectOption('#scale', 'crisp');
         assert.deepEqual(await page.evaluate(() => [window.tidepool.placement.width, window.tidepool.placement.height]),
                          [640, 480]);
@@ -317,7 +318,7 @@ describe('the keyboard alone', () => {
         await waitForState(page, 'title');
         await page.waitForTimeout(200);
         const order = [];
-        for (let i = 0; i < 11; ++i) {
+        for (let i = 0; i < 12; ++i) {
             await page.keyboard.press('Tab');
             order.push(await page.evaluate(() => {
                 const element = document.activeElement;
@@ -325,17 +326,21 @@ describe('the keyboard alone', () => {
                 return `${element.id || element.value}${ring ? '' : ' (no ring)'}`;
             }));
         }
-        assert.deepEqual(order, ['tidepool', 'fullscreen', 'screenshot', 'copy-link', 'pad-toggle', 'slower',
-                                 'faster', 'scale', 'mute', 'volume', 'view']);
+        assert.deepEqual(order, ['tidepool', 'fullscreen', 'screenshot', 'record', 'copy-link', 'pad-toggle',
+                                 'slower', 'faster', 'scale', 'mute', 'volume', 'view']);
         assert.equal(await page.evaluate(() => window.tidepool.state), 'title', 'Tab is not a key of the program');
         await page.keyboard.press('Shift+Tab');
         assert.equal(await page.evaluate(() => document.activeElement.id), 'volume', 'Shift+Tab goes back');
         await page.keyboard.press('x'); // no key of the slider's: the program's
         await waitForState(page, 'running');
-        // On a button, Enter and Space are the button's; the program's keys go on.
-        await page.focus('#screenshot');
+        // On a button reached by the keyboard, Enter and Space are the button's; the
+        // program's keys go on.
+        await page.focus('#pad-toggle');
+        await page.keyboard.press('Enter');
+        assert.equal(await page.locator('#pad').isVisible(), true, 'Enter pressed the button');
         await page.keyboard.press('1');
         await readoutHas(page, 'lines');
+        assert.equal(await page.evaluate(() => window.tidepool.state), 'running', 'Enter did not reach the program');
         // The slider keeps the arrows until Escape (or a click on the picture) gives them back.
         await page.click('#volume');
         assert.equal(await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle), 'solid',

@@ -36,9 +36,9 @@ struct KeyAction {
         key,        ///< `key` goes into the keyboard buffer
         pause,      ///< Pause: the program stands still until the next key
         ctrl_break, ///< Ctrl+Break, Ctrl+Pause or Ctrl+Shift+B
-        // the PC is lost by it. As in the window, Ctrl+Shift+F5 and Ctrl+Alt+F5 start and stop a
-        // recording of what is shown, and Ctrl+F11 and Ctrl+F12 set the pace; none of them reaches
-        // the program (where Ctrl+F11 and Ctrl+F12 would only mean "draw dots").
+        slower,     ///< Ctrl+F11: the next slower pace
+        faster,     ///< Ctrl+F12: the next faster pace
+        record      ///< Ctrl+Shift+F5 or Ctrl+Alt+F5: a recording starts or stops
     };
     Kind kind = Kind::nothing;
     std::string key;

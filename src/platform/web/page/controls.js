@@ -3,12 +3,12 @@
 // they speak in.
 import { params } from './address.js';
 import { currentLink } from './link.js';
-import { pressCtrl } from './keys.js';
+import { queueKey } from './keys.js';
 import { currentScaleMode, saveScreenshot, setScaleMode, toggleFullscreen, layout } from './picture.js';
 import { toggleRecording } from './recording.js';
 import { startAgain, switchTo } from './run.js';
 import { setVolume, toggleMute } from './sound.js';
-import { $ } from './status.js';
+import { $, tidepool } from './status.js';
 
 let statusTimer = 0;
 
@@ -27,6 +27,11 @@ function showPad(shown) {
     layout();
 }
 
+/// The pace buttons press the window's chords: Ctrl+F11 slower, Ctrl+F12 faster.
+function pace(code) {
+    if (tidepool.state !== 'ended') queueKey({ code, key: code, modifiers: 2 }); // Ctrl
+}
+
 async function copyLink() {
     const link = currentLink();
     try {
@@ -43,8 +48,8 @@ export function wireControls() {
     $('screenshot').addEventListener('click', saveScreenshot);
     $('record').addEventListener('click', toggleRecording);
     $('copy-link').addEventListener('click', copyLink);
-    $('slower').addEventListener('click', () => pressCtrl('F11'));
-    $('faster').addEventListener('click', () => pressCtrl('F12'));
+    $('slower').addEventListener('click', () => pace('F11'));
+    $('faster').addEventListener('click', () => pace('F12'));
     $('mute').addEventListener('click', toggleMute);
     $('volume').addEventListener('input', (event) => setVolume(Number(event.target.value)));
     $('again').addEventListener('click', startAgain);

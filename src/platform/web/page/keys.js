@@ -6,7 +6,6 @@ import { toggleFullscreen } from './picture.js';
 import { resumeSound } from './sound.js';
 import { $, tidepool } from './status.js';
 
-const CTRL = 2;
 /// The typematic of a held pad key: the first repeat after this, then one every
 /// REPEAT_MS, as a PC keyboard's defaults.
 const REPEAT_DELAY_MS = 500;
@@ -95,12 +94,6 @@ function onKeyDown(event) {
           plain ? COMMAND_NAMES[event.key] ?? null : null);
 }
 
-/// Ctrl with a function key (F11 slower, F12 faster), as the keyboard would give it.
-export function pressCtrl(code) {
-    if (tidepool.state === 'ended') return;
-    keys.push({ code, key: code, modifiers: CTRL });
-}
-
 /// A pad key by its --type name, as if it were typed on the keyboard.
 function pressPadKey(name) {
     if (tidepool.state === 'ended') return;
@@ -164,5 +157,12 @@ function wirePad() {
 
 export function listenForKeys() {
     window.addEventListener('keydown', onKeyDown, true);
+    // A button clicked with a pointer gives the keys back to the picture at once (one
+    // reached by the keyboard keeps them, for Enter and Space).
+    document.addEventListener('click', (event) => {
+        if (event.detail > 0 && event.target instanceof Element && event.target.closest('button')) {
+            $('view').focus({ preventScroll: true });
+        }
+    });
     wirePad();
 }
