@@ -146,6 +146,7 @@ function wirePad() {
         button.addEventListener('contextmenu', (event) => event.preventDefault());
     }
     for (const type of ['pointerup', 'pointercancel', 'blur']) window.addEventListener(type, stopRepeat);
+    document.addEventListener('visibilitychange', stopRepeat);
     $('pad').addEventListener('pointerout', (event) => {
         if (event.target instanceof HTMLButtonElement) stopRepeat();
     });
