@@ -548,5 +548,106 @@ TEST(DesktopWindow, SignalsEndTheWindowsRunWithItsRecording) {
     }
 }
 
+/// What a desktop's logout or shutdown does: SIGTERM or SIGHUP while the X server goes down,
+/// in either order or at the same moment (and the display going alone while paused, where
+/// the platform waits on its own). Every run ends within a second with its WAV complete,
+/// by the signal (status 0, nothing said) or by the lost display (status 1, its one line).
+TEST(DesktopWindow, ALogoutEndsTheRunWithinASecondWithItsRecording) {
+    enum class First { signal, display, neither };
+    enum class State { title, waves, paused };
+    const struct Case {
+        const char* name;
+        First first;
+        State state;
+        int number; // 0: no signal
+    } cases[] = {
+        {"the signal first, at the title", First::signal, State::title, SIGTERM},
+        {"the signal first, in the waves", First::signal, State::waves, SIGHUP},
+        {"the display first, at the title", First::display, State::title, SIGHUP},
+        {"the display first, in the waves", First::display, State::waves, SIGTERM},
+        {"the display alone, paused in the waves", First::display, State::paused, 0},
+        {"the same moment, at the title", First::neither, State::title, SIGTERM},
+        {"the same moment, in the waves", First::neither, State::waves, SIGHUP},
+    };
+    constexpr auto apart = 5ms; // between the first and the second of a logout's two ends
+    struct Outcome {
+        bool shown = false;
+        std::optional<int> status;
+        std::chrono::steady_clock::duration took{};
+        std::string err;
+    };
+    std::vector<Outcome> outcomes(std::size(cases));
+    std::vector<fs::path> wavs;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        wavs.push_back(freshFolder("logout-" + std::to_string(i)) / "run.wav");
+    }
+    // Side by side, each on an X server of its own: the table takes the time of one run.
+    std::vector<std::thread> runs;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        runs.emplace_back([&, i] {
+            const Case& c = cases[i];
+            Outcome& outcome = outcomes[i];
+            PrivateDisplay display("1024x768x24", false);
+            if (display.name().empty()) {
+                return;
+            }
+            auto environment = diskSound(wavs[i].parent_path());
+            environment.emplace_back("DISPLAY", display.name());
+            std::vector<std::string> args{"--wav", wavs[i].string()};
+            if (c.state != State::title) {
+                args.insert(args.end(), {"--type", "x"});
+            }
+            BackgroundProcess run(TIDEPOOL_BIN, args, environment);
+            const std::string id = windowOn(display.name(), "tidepool");
+            outcome.shown = !id.empty();
+            if (!outcome.shown) {
+                outcome.err = run.err();
+                return;
+            }
+            sleepFor(1200ms);
+            if (c.state == State::paused) {
+                shell("DISPLAY=" + display.name() + " xdotool key --window " + id + " Pause");
+                sleepFor(300ms);
+            }
+            if (c.first == First::display) {
+                display.kill();
+                if (c.number != 0) {
+                    sleepFor(apart);
+                    run.signal(c.number);
+                }
+            } else {
+                run.signal(c.number);
+                if (c.first == First::signal) {
+                    sleepFor(apart);
+                }
+                display.kill();
+            }
+            const auto both = std::chrono::steady_clock::now();
+            outcome.status = run.waitFor(3s);
+            outcome.took = std::chrono::steady_clock::now() - both;
+            outcome.err = run.err();
+        });
+    }
+    for (std::thread& run : runs) {
+        run.join();
+    }
+    const std::string lost =
+        "tidepool: the display was lost (the connection to the X server broke)\n";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const Outcome& outcome = outcomes[i];
+        if (!outcome.shown || !outcome.status) {
+            ADD_FAILURE() << (outcome.shown ? "still running 3 s after the end" : "no window")
+                          << ": " << outcome.err;
+            continue;
+        }
+        EXPECT_LT(outcome.took, 1s);
+        EXPECT_TRUE((*outcome.status == 0 && outcome.err.empty()) ||
+                    (*outcome.status == 1 && outcome.err == lost))
+            << "status " << *outcome.status << ": " << outcome.err;
+        EXPECT_GT(readWav(wavs[i].string()).samples.size(), 48'000U);
+    }
+}
+
 } // namespace
 } // namespace tidepool::testing

@@ -75,6 +75,8 @@ private:
     bool eventsWaiting() const;
     /// Ends the run when the display was lost.
     void checkDisplay();
+    /// Leaves the window to the process's end: from now on nothing speaks to the display.
+    void leaveDisplay();
     void paint(const Screen& screen, const ChangedRows& changes);
     void handle(const SDL_Event& event);
     void keyPressed(const SDL_KeyboardEvent& key);
@@ -92,7 +94,7 @@ private:
     posix::SignalWatch signals_;
     posix::TerminalInput terminal_;
     bool video_up_ = false;
-    bool display_lost_ = false;
+    bool display_left_ = false;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
     std::unique_ptr<X11DisplayWatch> display_watch_;
     std::unique_ptr<SdlAudio> audio_;

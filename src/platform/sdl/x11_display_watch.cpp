@@ -36,6 +36,13 @@ bool X11DisplayWatch::eventsQueued() const {
     return !lost_ && XEventsQueued(display_, QueuedAlready) > 0;
 }
 
+bool X11DisplayWatch::answers() {
+    if (!lost_) {
+        XSync(display_, False);
+    }
+    return !lost_;
+}
+
 bool X11DisplayWatch::waitForInput(int timeout_ms) {
     if (lost_) {
         return true;
@@ -46,8 +53,9 @@ bool X11DisplayWatch::waitForInput(int timeout_ms) {
 }
 
 X11DisplayWatch::~X11DisplayWatch() {
-    if (lost_) {
-        // SDL still closes the display after the window: that too fails, quietly.
+    if (lost_ || left_) {
+        // Whatever still finds the connection broken, up to the process's end, fails
+        // quietly.
         XSetIOErrorExitHandler(
             display_, [](Display*, void*) {}, nullptr);
         return;

@@ -10,6 +10,11 @@
 // The watch also waits on the display: SDL's own wait looks at the X library's queue
 // several times over before and after it sleeps, and sleeps on through a signal; this
 // one looks once, sleeps in one poll() on the connection and wakes for a signal too.
+//
+// Once the display may be gone, the window is left as it is (leave()): closing it would wait
+// on the X server for replies and events, and on a connection that breaks meanwhile the X
+// library's waits for an event never end. The X server drops the window with the process's
+// connection.
 
 #include <SDL.h>
 
@@ -29,6 +34,11 @@ public:
 
     /// Whether the connection to the display was lost.
     bool lost() const { return lost_; }
+    /// Whether the X server still answers: one round trip. False once the connection broke.
+    bool answers();
+    /// The window is left to the end of the process: nothing speaks to the display from
+    /// now on, and a loss that the X library finds later on stays quiet to the end.
+    void leave() { left_ = true; }
     /// Whether the X library holds events that SDL has not taken (read along with a
     /// reply): a wait would not see them arrive.
     bool eventsQueued() const;
@@ -42,6 +52,7 @@ private:
 
     _XDisplay* display_;
     bool lost_ = false;
+    bool left_ = false;
     int (*previous_handler_)(_XDisplay*) = nullptr;
 };
 
