@@ -549,17 +549,19 @@ TEST(DesktopWindow, SignalsEndTheWindowsRunWithItsRecording) {
 }
 
 /// What a desktop's logout or shutdown does: SIGTERM or SIGHUP while the X server goes down,
-/// in either order or at the same moment (and the display going alone while paused, where
-/// the platform waits on its own). Every run ends within a second with its WAV complete,
-/// by the signal (status 0, nothing said) or by the lost display (status 1, its one line).
+/// in either order or at the same moment, or the window asked to close as the server goes
+/// (and the display going alone while paused, where the platform waits on its own). Every
+/// run ends within a second with its WAV complete, by the signal or the close (status 0,
+/// nothing said) or by the lost display (status 1, its one line).
 TEST(DesktopWindow, ALogoutEndsTheRunWithinASecondWithItsRecording) {
     enum class First { signal, display, neither };
     enum class State { title, waves, paused };
+    constexpr int asked_to_close = -1;
     const struct Case {
         const char* name;
         First first;
         State state;
-        int number; // 0: no signal
+        int end; // a signal's number, asked_to_close, or 0: the display goes alone
     } cases[] = {
         {"the signal first, at the title", First::signal, State::title, SIGTERM},
         {"the signal first, in the waves", First::signal, State::waves, SIGHUP},
@@ -568,6 +570,10 @@ TEST(DesktopWindow, ALogoutEndsTheRunWithinASecondWithItsRecording) {
         {"the display alone, paused in the waves", First::display, State::paused, 0},
         {"the same moment, at the title", First::neither, State::title, SIGTERM},
         {"the same moment, in the waves", First::neither, State::waves, SIGHUP},
+        {"closed, the display going at once, at the title", First::neither, State::title,
+         asked_to_close},
+        {"closed, the display going at once, in the waves", First::neither, State::waves,
+         asked_to_close},
     };
     constexpr auto apart = 5ms; // between the first and the second of a logout's two ends
     struct Outcome {
@@ -609,14 +615,21 @@ TEST(DesktopWindow, ALogoutEndsTheRunWithinASecondWithItsRecording) {
                 shell("DISPLAY=" + display.name() + " xdotool key --window " + id + " Pause");
                 sleepFor(300ms);
             }
+            const auto end = [&] {
+                if (c.end == asked_to_close) {
+                    shell("DISPLAY=" + display.name() + " " + ASK_TO_CLOSE_BIN + " " + id);
+                } else if (c.end != 0) {
+                    run.signal(c.end);
+                }
+            };
             if (c.first == First::display) {
                 display.kill();
-                if (c.number != 0) {
+                if (c.end != 0) {
                     sleepFor(apart);
-                    run.signal(c.number);
+                    end();
                 }
             } else {
-                run.signal(c.number);
+                end();
                 if (c.first == First::signal) {
                     sleepFor(apart);
                 }

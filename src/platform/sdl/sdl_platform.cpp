@@ -183,9 +183,13 @@ void SdlPlatform::closeDisplay() {
     if (display_left_) {
         return;
     }
-    // SIGTERM and SIGHUP come with a logout or a shutdown, while the X server may be going
-    // down: then, as when it no longer answers, the window is left to the process's end.
-    if (window_ && (signals_.endRequested() || (display_watch_ && !display_watch_->answers()))) {
+    // SIGTERM and SIGHUP come with a logout or a shutdown, while the display server may be
+    // going down: then nothing more is said to it. On X11 the window is left to the
+    // process's end in any case (x11_display_watch.h).
+    if (window_ && (display_watch_ || signals_.endRequested())) {
+        if (display_watch_ && !signals_.endRequested()) {
+            display_watch_->hideWindow();
+        }
         leaveDisplay();
         return;
     }

@@ -20,7 +20,10 @@
 //    starts or stops), Ctrl+F11 and Ctrl+F12 (half and twice the pace) and Ctrl+Break.
 //    SIGINT stands for Ctrl+Break, a second one ends the process; SIGTERM, SIGHUP and
 //    closing the window end the run with status 0. A lost display ends it with one line
-//    and status 1, its outputs written (x11_display_watch.h).
+//    and status 1, its outputs written. As the run ends, the window on X11 is only taken
+//    off the screen, for the server to drop when the process ends (x11_display_watch.h);
+//    after SIGTERM or SIGHUP, which a logout sends while the X server goes down, nothing
+//    more is said to the display at all.
 //  - The speaker sounds through SDL's audio (see sdl_audio.h); without a sound device the
 //    run goes on silently after one line on standard error.
 // What it does not do: a text console of its own. Without a window, a key typed in the

@@ -22,10 +22,12 @@ std::unique_ptr<X11DisplayWatch> X11DisplayWatch::of(SDL_Window* window) {
         info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr) {
         return nullptr;
     }
-    return std::unique_ptr<X11DisplayWatch>(new X11DisplayWatch(info.info.x11.display));
+    return std::unique_ptr<X11DisplayWatch>(
+        new X11DisplayWatch(info.info.x11.display, info.info.x11.window));
 }
 
-X11DisplayWatch::X11DisplayWatch(Display* display) : display_(display) {
+X11DisplayWatch::X11DisplayWatch(Display* display, Window window)
+    : display_(display), window_(window) {
     previous_handler_ = XSetIOErrorHandler(quietIoError);
     XSetIOErrorExitHandler(
         display_, [](Display*, void* watch) { static_cast<X11DisplayWatch*>(watch)->lost_ = true; },
@@ -36,11 +38,11 @@ bool X11DisplayWatch::eventsQueued() const {
     return !lost_ && XEventsQueued(display_, QueuedAlready) > 0;
 }
 
-bool X11DisplayWatch::answers() {
-    if (!lost_) {
-        XSync(display_, False);
+void X11DisplayWatch::hideWindow() {
+    if (!lost_ && !left_) {
+        XUnmapWindow(display_, window_);
+        XFlush(display_); // on a broken connection this fails at once, quietly
     }
-    return !lost_;
 }
 
 bool X11DisplayWatch::waitForInput(int timeout_ms) {

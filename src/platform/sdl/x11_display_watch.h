@@ -11,10 +11,12 @@
 // several times over before and after it sleeps, and sleeps on through a signal; this
 // one looks once, sleeps in one poll() on the connection and wakes for a signal too.
 //
-// Once the display may be gone, the window is left as it is (leave()): closing it would wait
-// on the X server for replies and events, and on a connection that breaks meanwhile the X
-// library's waits for an event never end. The X server drops the window with the process's
-// connection.
+// The window is never closed through SDL: that waits on the X server for replies and
+// events, and when the connection breaks meanwhile (a logout or a shutdown takes the
+// server down as the run ends) the X library's wait for an event never ends, or SDL's
+// second connection answers the loss with exit(); the recordings would be lost either way.
+// The window is only taken off the screen, which waits for nothing, and left with SDL's
+// video to the process's end, when the X server drops them with the connection.
 
 #include <SDL.h>
 
@@ -34,8 +36,8 @@ public:
 
     /// Whether the connection to the display was lost.
     bool lost() const { return lost_; }
-    /// Whether the X server still answers: one round trip. False once the connection broke.
-    bool answers();
+    /// Takes the window off the screen: one request sent, no reply or event waited for.
+    void hideWindow();
     /// The window is left to the end of the process: nothing speaks to the display from
     /// now on, and a loss that the X library finds later on stays quiet to the end.
     void leave() { left_ = true; }
@@ -48,9 +50,10 @@ public:
     bool waitForInput(int timeout_ms);
 
 private:
-    explicit X11DisplayWatch(_XDisplay* display);
+    X11DisplayWatch(_XDisplay* display, unsigned long window);
 
     _XDisplay* display_;
+    unsigned long window_; // the X library's Window
     bool lost_ = false;
     bool left_ = false;
     int (*previous_handler_)(_XDisplay*) = nullptr;
