@@ -399,10 +399,10 @@ void SdlPlatform::keyPressed(const SDL_KeyboardEvent& key) {
         }
         break;
     case KeyAction::Kind::slower:
-        halvePace();
+        slowerPace();
         break;
     case KeyAction::Kind::faster:
-        doublePace();
+        fasterPace();
         break;
     }
 }
