@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -579,88 +580,87 @@ TEST(DesktopWindow, ALogoutEndsTheRunWithinASecondWithItsRecording) {
          asked_to_close},
     };
     constexpr auto apart = 5ms; // between the first and the second of a logout's two ends
-    struct Outcome {
-        bool shown = false;
-        std::optional<int> status;
-        std::chrono::steady_clock::duration took{};
-        std::string err;
-    };
-    std::vector<Outcome> outcomes(std::size(cases));
+    // Side by side, each on an X server of its own, so that the table takes the time of one
+    // run; one thread starts and ends them all.
+    const std::size_t count = std::size(cases);
+    std::deque<PrivateDisplay> displays;
+    std::deque<BackgroundProcess> runs;
     std::vector<fs::path> wavs;
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < count; ++i) {
+        displays.emplace_back("1024x768x24", false);
+        ASSERT_FALSE(displays[i].name().empty());
         wavs.push_back(freshFolder("logout-" + std::to_string(i)) / "run.wav");
+        auto environment = diskSound(wavs[i].parent_path());
+        environment.emplace_back("DISPLAY", displays[i].name());
+        std::vector<std::string> args{"--wav", wavs[i].string()};
+        if (cases[i].state != State::title) {
+            args.insert(args.end(), {"--type", "x"});
+        }
+        runs.emplace_back(TIDEPOOL_BIN, args, environment);
     }
-    // Side by side, each on an X server of its own: the table takes the time of one run.
-    std::vector<std::thread> runs;
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        runs.emplace_back([&, i] {
-            const Case& c = cases[i];
-            Outcome& outcome = outcomes[i];
-            PrivateDisplay display("1024x768x24", false);
-            if (display.name().empty()) {
-                return;
+    for (std::size_t i = 0; i < count; ++i) {
+        ids.push_back(windowOn(displays[i].name(), "tidepool"));
+        ASSERT_FALSE(ids[i].empty()) << cases[i].name << ": " << runs[i].err();
+    }
+    sleepFor(1200ms);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (cases[i].state == State::paused) {
+            shell("DISPLAY=" + displays[i].name() + " xdotool key --window " + ids[i] + " Pause");
+        }
+    }
+    sleepFor(300ms);
+    std::vector<std::chrono::steady_clock::time_point> ended(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Case& c = cases[i];
+        const auto end = [&] {
+            if (c.end == asked_to_close) {
+                shell("DISPLAY=" + displays[i].name() + " " + ASK_TO_CLOSE_BIN + " " + ids[i]);
+            } else if (c.end != 0) {
+                runs[i].signal(c.end);
             }
-            auto environment = diskSound(wavs[i].parent_path());
-            environment.emplace_back("DISPLAY", display.name());
-            std::vector<std::string> args{"--wav", wavs[i].string()};
-            if (c.state != State::title) {
-                args.insert(args.end(), {"--type", "x"});
-            }
-            BackgroundProcess run(TIDEPOOL_BIN, args, environment);
-            const std::string id = windowOn(display.name(), "tidepool");
-            outcome.shown = !id.empty();
-            if (!outcome.shown) {
-                outcome.err = run.err();
-                return;
-            }
-            sleepFor(1200ms);
-            if (c.state == State::paused) {
-                shell("DISPLAY=" + display.name() + " xdotool key --window " + id + " Pause");
-                sleepFor(300ms);
-            }
-            const auto end = [&] {
-                if (c.end == asked_to_close) {
-                    shell("DISPLAY=" + display.name() + " " + ASK_TO_CLOSE_BIN + " " + id);
-                } else if (c.end != 0) {
-                    run.signal(c.end);
-                }
-            };
-            if (c.first == First::display) {
-                display.kill();
-                if (c.end != 0) {
-                    sleepFor(apart);
-                    end();
-                }
-            } else {
+        };
+        if (c.first == First::display) {
+            displays[i].kill();
+            if (c.end != 0) {
+                sleepFor(apart);
                 end();
-                if (c.first == First::signal) {
-                    sleepFor(apart);
-                }
-                display.kill();
             }
-            const auto both = std::chrono::steady_clock::now();
-            outcome.status = run.waitFor(3s);
-            outcome.took = std::chrono::steady_clock::now() - both;
-            outcome.err = run.err();
-        });
+        } else {
+            end();
+            if (c.first == First::signal) {
+                sleepFor(apart);
+            }
+            displays[i].kill();
+        }
+        ended[i] = std::chrono::steady_clock::now();
     }
-    for (std::thread& run : runs) {
-        run.join();
+    std::vector<std::optional<int>> statuses(count);
+    std::vector<std::chrono::steady_clock::duration> took(count);
+    const auto give_up = std::chrono::steady_clock::now() + 3s;
+    for (bool waiting = true; waiting && std::chrono::steady_clock::now() < give_up;) {
+        waiting = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!statuses[i]) {
+                statuses[i] = runs[i].waitFor(0ms);
+                took[i] = std::chrono::steady_clock::now() - ended[i];
+                waiting = waiting || !statuses[i];
+            }
+        }
+        sleepFor(5ms);
     }
     const std::string lost =
         "tidepool: the display was lost (the connection to the X server broke)\n";
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         SCOPED_TRACE(cases[i].name);
-        const Outcome& outcome = outcomes[i];
-        if (!outcome.shown || !outcome.status) {
-            ADD_FAILURE() << (outcome.shown ? "still running 3 s after the end" : "no window")
-                          << ": " << outcome.err;
+        const std::string err = runs[i].err();
+        if (!statuses[i]) {
+            ADD_FAILURE() << "still running 3 s after the end: " << err;
             continue;
         }
-        EXPECT_LT(outcome.took, 1s);
-        EXPECT_TRUE((*outcome.status == 0 && outcome.err.empty()) ||
-                    (*outcome.status == 1 && outcome.err == lost))
-            << "status " << *outcome.status << ": " << outcome.err;
+        EXPECT_LT(took[i], 1s);
+        EXPECT_TRUE((*statuses[i] == 0 && err.empty()) || (*statuses[i] == 1 && err == lost))
+            << "status " << *statuses[i] << ": " << err;
         EXPECT_GT(readWav(wavs[i].string()).samples.size(), 48'000U);
     }
 }
