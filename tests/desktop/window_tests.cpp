@@ -661,7 +661,8 @@ TEST(DesktopWindow, ALogoutEndsTheRunWithinASecondWithItsRecording) {
         EXPECT_LT(took[i], 1s);
         EXPECT_TRUE((*statuses[i] == 0 && err.empty()) || (*statuses[i] == 1 && err == lost))
             << "status " << *statuses[i] << ": " << err;
-        EXPECT_GT(readWav(wavs[i].string()).samples.size(), 48'000U);
+        // The sound of the whole run: at least the 1.5 s waited after the window showed.
+        EXPECT_GT(readWav(wavs[i].string()).samples.size(), 72'000U);
     }
 }
 
