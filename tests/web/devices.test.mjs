@@ -260,6 +260,11 @@ describe('scaling', () => {
         await page.waitForFunction(() => window.tidepool.placement);
         assert.equal(await page.locator('#scale').inputValue(), 'crisp');
         assert.equal(await page.evaluate(() => window.tidepool.placement.width), 640);
+        // A scaling the page does not know is said so, and sharp is taken.
+        await page.goto(session.server.url + '?program=tidepool&scale=big');
+        await waitForState(page, 'title');
+        assert.equal(await page.locator('#status').textContent(), 'Scaling "big" is unknown: sharp or crisp; sharp it is');
+        assert.equal(await page.evaluate(() => window.tidepool.placement.mode), 'sharp');
         await page.context().close();
     });
 });
