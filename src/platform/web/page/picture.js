@@ -138,7 +138,9 @@ export function layout() {
     if (!needsStage) {
         stage = null;
     } else if (!stage || stage.width !== stageWidth || stage.height !== stageHeight) {
-        stage = new OffscreenCanvas(stageWidth, stageHeight);
+        stage = document.createElement('canvas'); // never shown
+        stage.width = stageWidth;
+        stage.height = stageHeight;
         stage.getContext('2d', { alpha: false }).imageSmoothingEnabled = false;
     }
     tidepool.placement = { ...place, mode: scaleMode, devicePixelRatio: ratio };
