@@ -439,19 +439,20 @@ describe('the link', () => {
         await waitForState(page, 'title');
         await page.keyboard.press('x');
         await waitForState(page, 'running');
-        for (const key of ['2', 'ArrowUp', 'Enter', '3', 'ArrowUp', 'ArrowUp', 'ArrowLeft', '+', 'Pause', '1']) {
+        for (const key of ['2', 'ArrowUp', 'Enter', '3', 'ArrowUp', 'ArrowUp', 'ArrowLeft', '+', 'Pause', '1', 'a']) {
             await page.keyboard.press(key);
             await page.waitForTimeout(60);
         }
         await page.keyboard.press('Control+F11');
         await readoutHas(page, '45 fps');
         const shown = await page.evaluate(() => window.tidepool.readout);
-        assert.match(shown, /zero-based beams/, 'the key that ended the pause was dropped');
+        assert.match(shown, /beam 11 {2}dots/, 'any other key draws dots');
         const link = await page.evaluate(() => window.tidepool.link);
         const asked = new URL(link).searchParams;
         assert.equal(asked.get('program'), 'tidepool2');
         assert.equal(asked.get('fps'), '45');
-        assert.equal(asked.get('type'), 'x 3 up up left +', 'the keys since the last ENTER');
+        assert.equal(asked.get('type'), 'x 3 up up left + a',
+                     'the keys the program got since the last ENTER (the one that ended the pause it dropped)');
         assert.equal(page.url(), link, 'the address follows');
         await page.click('#copy-link');
         assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);

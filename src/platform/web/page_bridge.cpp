@@ -27,6 +27,9 @@ EM_JS(int, tidepool_next_key, (char* code, int code_size, char* key, int key_siz
     stringToUTF8(press.key, key, key_size);
     return press.modifiers;
 });
+EM_JS(void, tidepool_key_typed, (const char* name), {
+    Module.page.keyTyped(UTF8ToString(name));
+});
 EM_JS(int, tidepool_stop_requested, (), {
     return Module.page.stopRequested() ? 1 : 0;
 });
@@ -82,6 +85,10 @@ bool nextKey(PageKey& key) {
     key.code = code;
     key.key = value;
     return true;
+}
+
+void keyTyped(std::string_view name) {
+    tidepool_key_typed(std::string(name).c_str());
 }
 
 bool stopRequested() {

@@ -39,6 +39,8 @@ void recordingToggled();
 bool nextKey(PageKey& key);
 /// Whether the learner asked the run to stop (another program chosen, the page left).
 bool stopRequested();
+/// A key from the page went into the keyboard buffer, by its --type name.
+void keyTyped(std::string_view name);
 /// The local time of day in ns since midnight.
 std::int64_t localTimeOfDayNs();
 /// Milliseconds since the page's time origin, with fractions.

@@ -48,4 +48,9 @@ struct KeyAction {
 /// The meaning of a key press from its code, its key value and the modifiers held.
 KeyAction keyDown(std::string_view code, std::string_view key, std::uint32_t modifiers);
 
+/// A PC key string by the name --type gives it ("up", "+", "space", "ctrl+a", "alt+f1"), so
+/// that the page's link can type again the keys the program got; empty for a string no key
+/// gives.
+std::string typedName(std::string_view pc_key);
+
 } // namespace tidepool::web

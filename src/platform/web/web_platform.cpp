@@ -84,7 +84,10 @@ void WebPlatform::keyPressed(const PageKey& press) {
     case KeyAction::Kind::nothing:
         break;
     case KeyAction::Kind::key:
-        type(KeyPress{action.key});
+        // The page's link types again what the program got.
+        if (type(KeyPress{action.key})) {
+            page::keyTyped(typedName(action.key));
+        }
         break;
     case KeyAction::Kind::pause:
         pauseUntilKey();

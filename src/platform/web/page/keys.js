@@ -1,7 +1,6 @@
 // The keys the program reads: the browser's key events and the on-screen pad, queued for
 // the program as a key, its code and the modifiers held (the program's key table makes PC
 // keys of them), and which keys stay the page's (Tab, a control's own keys, Alt+Enter).
-import { noteKey } from './link.js';
 import { toggleFullscreen } from './picture.js';
 import { resumeSound } from './sound.js';
 import { $, tidepool } from './status.js';
@@ -29,13 +28,6 @@ const PAD_KEYS = {
     pause: { code: 'Pause', key: 'Pause' },
 };
 
-/// The program's own commands by the browser's key value, named as --type names them (for
-/// the page's link); every other key reaches the program without a name.
-const COMMAND_NAMES = {
-    '0': '0', '1': '1', '2': '2', '3': '3', '+': '+', '-': '-', ' ': 'space', Enter: 'enter',
-    ArrowUp: 'up', ArrowDown: 'down', ArrowLeft: 'left', ArrowRight: 'right', Pause: 'pause',
-};
-
 const keys = [];
 
 function modifiers(event) {
@@ -43,11 +35,6 @@ function modifiers(event) {
            (event.getModifierState && event.getModifierState('AltGraph') ? 8 : 0) |
            (event.getModifierState && event.getModifierState('NumLock') ? 16 : 0) |
            (event.metaKey ? 32 : 0);
-}
-
-function queue(press, name) {
-    keys.push(press);
-    noteKey(name);
 }
 
 /// Keys a control of the page uses itself; every other key goes on to the program.
@@ -88,17 +75,14 @@ function onKeyDown(event) {
         return;
     }
     event.preventDefault();
-    const held = modifiers(event);
-    const plain = (held & ~(1 | 16)) === 0; // Shift and NumLock change no command's name
-    queue({ code: event.code, key: event.key, modifiers: held },
-          plain ? COMMAND_NAMES[event.key] ?? null : null);
+    keys.push({ code: event.code, key: event.key, modifiers: modifiers(event) });
 }
 
 /// A pad key by its --type name, as if it were typed on the keyboard.
 function pressPadKey(name) {
     if (tidepool.state === 'ended') return;
     const press = PAD_KEYS[name];
-    queue({ code: press.code, key: press.key, modifiers: 0 }, name);
+    keys.push({ code: press.code, key: press.key, modifiers: 0 });
 }
 
 /// Queues a key press that comes from the page's own buttons, as if typed.

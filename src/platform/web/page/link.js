@@ -6,10 +6,9 @@ import { tidepool } from './status.js';
 /// The key that ends the title screen in a link's typed keys (the program drops it).
 const TITLE_KEY = 'x';
 
-/// The commands since the run's start values (the last ENTER), by their --type names.
+/// The keys the program got since the run's start values (the last ENTER), by their
+/// --type names.
 let commands = [];
-/// A Pause came: the next key only ends it.
-let pausing = false;
 
 /// The keys the address's own --type gave the run after its title key, up to the last ENTER.
 function typedAhead() {
@@ -19,27 +18,21 @@ function typedAhead() {
 
 function sinceStartValues(names) {
     const last = names.lastIndexOf('enter');
-    return names.slice(last + 1).filter((name) => name !== 'space' && name !== 'pause');
+    return names.slice(last + 1).filter((name) => name !== 'space');
 }
 
 /// A new run: its keys start from the address's.
 export function restartLink() {
     commands = typedAhead();
-    pausing = false;
 }
 
-/// A key that went to the program, by its --type name (null: no command of the program).
-export function noteKey(name) {
+/// A key went into the program's keyboard buffer, by its --type name (Module.page.keyTyped;
+/// a Pause and the key that ends it never get there).
+export function keyTyped(name) {
     if (tidepool.state !== 'running') return; // the title's key ends the title and no more
-    if (pausing) {
-        pausing = false; // the key that ends a pause is dropped
-        return;
-    }
-    if (name === 'pause') {
-        pausing = true;
-    } else if (name === 'enter') {
+    if (name === 'enter') {
         commands = [];
-    } else if (name !== null && name !== 'space') {
+    } else if (name !== '' && name !== 'space') {
         commands.push(name);
     }
 }

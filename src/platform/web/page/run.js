@@ -2,7 +2,7 @@
 // (title, running, ended), the readout, and switching to the other program.
 import { commandLine, params, rememberProgram } from './address.js';
 import { deliverFiles } from './downloads.js';
-import { followAddress, restartLink } from './link.js';
+import { followAddress, keyTyped, restartLink } from './link.js';
 import { attach, drawNow, showProgram, takePlacement, usePlacementRule, waitForDraw } from './picture.js';
 import { clearKeys, nextKey } from './keys.js';
 import { recordingAtRun, recordingToggled } from './recording.js';
@@ -52,6 +52,7 @@ const pageCalls = {
     placed: takePlacement,
     recordingToggled,
     nextKey,
+    keyTyped,
     stopRequested() { return stopRequested; },
     waitForDraw,
     speakerChanged(tick, divisor, atMs) {
