@@ -73,6 +73,7 @@ export function wireControls() {
     // The pad where the main pointer is a finger; a button shows it elsewhere.
     const touch = matchMedia('(pointer: coarse)');
     showPad(touch.matches);
+    touch.addEventListener('change', () => showPad(touch.matches)); // a tablet's keyboard came or went
     $('pad-toggle').addEventListener('click', () => showPad($('pad').hidden));
     if (params.has('embed')) document.body.classList.add('embed');
 }
