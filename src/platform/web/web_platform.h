@@ -13,7 +13,12 @@
 //    for whole milliseconds (the program's loop runs unchanged under Asyncify), waking at
 //    every tone tick while the speaker may change.
 //  - Keys become PC key strings (web_keys.h). Pause holds the program until the next key,
-//    which is dropped; Ctrl+Break comes from Ctrl+Pause or Ctrl+Shift+B.
+//    which is dropped; Ctrl+Break comes from Ctrl+Pause or Ctrl+Shift+B; Ctrl+F11 and
+//    Ctrl+F12 (and the page's Slower and Faster) step the pace, as in the window. Every key
+//    that goes into the keyboard buffer is told to the page by its --type name, for the
+//    page's link to what is shown.
+//  - The page places and scales the picture by the shared placement rule, which it asks
+//    through tidepool_place_picture (page_bridge.cpp).
 //  - The speaker sounds through the page's audio (web_sound.h), timed by the ticks.
 //  - The page asks the run to stop when another program is chosen.
 //  - Ctrl+Shift+F5 and Ctrl+Alt+F5 (and the page's Record button, which sends the first)
