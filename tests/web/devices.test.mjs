@@ -224,6 +224,33 @@ describe('scaling', () => {
         await shrunk.close();
     });
 
+    test('the program\'s line drawing keeps a lit pixel in every device column, sharp and shrunk', async () => {
+        const small = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 1 };
+        for (const [device, options] of [['laptop 1366 x 768', devices['laptop 1366 x 768']],
+                                         ['laptop 1920 x 1080 at 150 %', devices['laptop 1920 x 1080 at 150 %']],
+                                         ['a 360 x 640 screen at 1 x (shrunk)', small]]) {
+            const context = await session.browser.newContext(options);
+            const page = await session.open('?program=tidepool&headless&type=x%201&frames=30', context);
+            await waitForState(page, 'ended');
+            const dark = await page.evaluate(() => {
+                const view = document.getElementById('view');
+                const data = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
+                const dark = [];
+                for (let x = 0; x < view.width; ++x) {
+                    let brightest = 0;
+                    for (let y = 0; y < view.height; ++y) {
+                        const i = (y * view.width + x) * 4;
+                        brightest = Math.max(brightest, data[i], data[i + 1], data[i + 2]);
+                    }
+                    if (brightest < 40) dark.push(x);
+                }
+                return dark;
+            });
+            assert.deepEqual(dark, [], `${device}: the line crosses every column`);
+            await context.close();
+        }
+    });
+
     test('frames drawn in parts leave the view as the whole picture drawn at once', async () => {
         for (const [device, scale] of [['laptop 1366 x 768', 'sharp'], ['laptop 1920 x 1080 at 150 %', 'sharp'],
                                        ['laptop 1280 x 800 at 125 %', 'crisp']]) {
