@@ -478,8 +478,8 @@ describe('the link', () => {
         const asked = new URL(link).searchParams;
         assert.equal(asked.get('program'), 'tidepool2');
         assert.equal(asked.get('fps'), '45');
-        assert.equal(asked.get('type'), 'x 3 up up left + a',
-                     'the keys the program got since the last ENTER (the one that ended the pause it dropped)');
+        assert.equal(asked.get('type'), 'x up up left + a',
+                     'since the last ENTER, the steps and the drawing chosen last (the key that ended the pause dropped)');
         assert.equal(page.url(), link, 'the address follows');
         await page.click('#copy-link');
         assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
