@@ -4,6 +4,7 @@
 #include "desktop/desktop_process.h"
 #include "platform/exit_status.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/x11_window_name.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,23 @@ TEST(DesktopKeys, TextBecomesOneKeyPerPrintableCharacter) {
 }
 
 // --- No display --------------------------------------------------------------------------
+
+TEST(DesktopWindowName, Latin1KeepsWhatItCanAndMarksTheRest) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"tidepool \u2014 wave 1: 150.9", "tidepool - wave 1: 150.9"},
+        {"a \u2013 b \u2212 c", "a - b - c"},
+        {"Recording\u2026", "Recording..."},
+        {"caf\u00e9 \u00bd", "caf\xe9 \xbd"},
+        {"\u6ce2 \U0001F30A", "? ?"},
+        {"cut \xe2\x80", "cut ??"},
+        {"lone \x80 byte", "lone ? byte"},
+        {"bell\a\u0085", "bell??"},
+        {"", ""},
+    };
+    for (const auto& [utf8, latin1] : cases) {
+        EXPECT_EQ(latin1Name(utf8), latin1) << utf8;
+    }
+}
 
 TEST(DesktopRun, WithoutADisplayEachProgramReportsTheModeErrorAndFails) {
     const std::vector<std::pair<std::string, std::string>> no_display{

@@ -280,6 +280,15 @@ TEST(DesktopWindow, TheTitleReadsOutAndThePlatformsChordsShootRecordAndPace) {
     ASSERT_FALSE(id.empty()) << run.err();
     sleepFor(1500ms); // into the waves
     EXPECT_EQ(titleOf(id), "tidepool \u2014 wave 1: 150.9  wave 2: 185.0  beam 10  dots  60 fps");
+    // The name as ICCCM tools read it (Latin-1, in Xlib's conversion too) and as UTF-8.
+    EXPECT_EQ(
+        shell("LC_ALL=C xprop -id " + id + " WM_NAME"),
+        "WM_NAME(STRING) = \"tidepool - wave 1: 150.9  wave 2: 185.0  beam 10  dots  60 fps\"\n");
+    EXPECT_EQ(
+        shell("LC_ALL=C.UTF-8 xprop -id " + id + " _NET_WM_NAME"),
+        "_NET_WM_NAME(UTF8_STRING) = \"tidepool \u2014 wave 1: 150.9  wave 2: 185.0  beam 10  "
+        "dots  60 fps\"\n");
+    EXPECT_EQ(shell("xdotool search --name '^tidepool - wave 1: 150.9 '"), id + "\n");
 
     // The pace steps along its ladder, back to 60 and down, and the title follows.
     key("ctrl+F12");

@@ -7,6 +7,7 @@
 #include "platform/posix/quiet_stderr.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/window_icon.h"
+#include "platform/sdl/x11_window_name.h"
 
 #include <algorithm>
 #include <clocale>
@@ -171,6 +172,7 @@ bool SdlPlatform::openDisplay() {
     }
     SDL_SetWindowMinimumSize(window_.get(), Screen::width_px / 2, Screen::height_px / 2);
     setWindowIcon(window_.get());
+    nameWindow(window_.get(), name_);
     display_watch_ = X11DisplayWatch::of(window_.get());
     layout();
     if (surface_ == nullptr) {
@@ -252,7 +254,7 @@ void SdlPlatform::pollEvents() {
 
 void SdlPlatform::showReadout(std::string_view text) {
     if (window_) {
-        SDL_SetWindowTitle(window_.get(), std::string(text).c_str());
+        nameWindow(window_.get(), text);
     }
 }
 
