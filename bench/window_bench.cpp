@@ -102,7 +102,7 @@ void BM_WindowPicture(benchmark::State& state, std::string_view mode) {
     std::vector<std::uint8_t> window(static_cast<std::size_t>(width) * height * 4);
     const sdl::WindowPicture::Pixels pixels{window.data(), width * 4};
     auto picture = std::make_unique<sdl::WindowPicture>();
-    picture->layout(width, height, 4, colours());
+    picture->layout(width, height, 4, colours(), ScaleMode::crisp, true);
     ChangedRows everything;
     everything.addRows(0, Screen::height_px - 1, 0, Screen::width_px - 1);
     picture->paint(frames.back().screen, everything, pixels);

@@ -88,6 +88,8 @@ TEST(DesktopKeys, EveryKindOfPressGivesWhatAPcGives) {
          SDLK_F12,
          KMOD_LCTRL | KMOD_LSHIFT,
          {Kind::faster, ""}},
+        {"ctrl+shift+f9", SDL_SCANCODE_F9, SDLK_F9, KMOD_LCTRL | KMOD_RSHIFT, {Kind::scale, ""}},
+        {"ctrl+f9 is the program's", SDL_SCANCODE_F9, SDLK_F9, KMOD_LCTRL, {Kind::key, "\0\x66"s}},
         {"f5", SDL_SCANCODE_F5, SDLK_F5, KMOD_NONE, {Kind::key, "\0\x3F"s}},
         {"ctrl+alt+f12 is Alt+F12",
          SDL_SCANCODE_F12,

@@ -72,7 +72,8 @@ bool isModifier(SDL_Scancode scancode) {
 
 SdlPlatform::SdlPlatform(std::string program_name, RunOptions options, BreakHandling break_handling)
     : PlatformBase(std::move(options), break_handling), name_(std::move(program_name)),
-      start_(std::chrono::steady_clock::now()), day_start_ns_(localTimeOfDayNs()) {
+      start_(std::chrono::steady_clock::now()), day_start_ns_(localTimeOfDayNs()),
+      scale_(this->options().scale) {
     // The platform takes SIGINT and SIGTERM itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // SDL hands the window's title to X11 through the C library's multibyte conversion,
@@ -211,7 +212,10 @@ void SdlPlatform::layout() {
         const Rgb c = defaultPalette[i];
         colours[i] = SDL_MapRGB(surface_->format, c.r, c.g, c.b);
     }
-    picture_.layout(surface_->w, surface_->h, surface_->format->BytesPerPixel, colours);
+    const SDL_PixelFormat& format = *surface_->format;
+    const bool byte_channels =
+        format.BytesPerPixel >= 3 && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0;
+    picture_.layout(surface_->w, surface_->h, format.BytesPerPixel, colours, scale_, byte_channels);
 }
 
 void SdlPlatform::present(const Screen& screen, const ChangedRows& changes) {
@@ -263,6 +267,13 @@ void SdlPlatform::toggleFullscreen() {
         (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     layout();
+}
+
+void SdlPlatform::switchScaling() {
+    scale_ = scale_ == ScaleMode::sharp ? ScaleMode::crisp : ScaleMode::sharp;
+    layout();
+    send_whole_ = true;
+    paint(screen(), ChangedRows{});
 }
 
 // --- Events ---------------------------------------------------------------------------
@@ -391,6 +402,11 @@ void SdlPlatform::keyPressed(const SDL_KeyboardEvent& key) {
         break;
     case KeyAction::Kind::faster:
         fasterPace();
+        break;
+    case KeyAction::Kind::scale:
+        if (key.repeat == 0) {
+            switchScaling();
+        }
         break;
     }
 }

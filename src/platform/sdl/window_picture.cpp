@@ -70,30 +70,26 @@ std::int64_t area(const SDL_Rect& rect) {
 } // namespace
 
 void WindowPicture::layout(int width, int height, int bytes_per_pixel,
-                           const std::array<std::uint32_t, 16>& colours) {
+                           const std::array<std::uint32_t, 16>& colours, ScaleMode mode,
+                           bool byte_channels) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     bytes_per_pixel_ = std::clamp(bytes_per_pixel, 1, 4);
     colours_ = colours;
-    // The largest whole factor that fits; in a window smaller than the picture, the largest
-    // size of the picture's shape that fits. Either way letterboxed in black.
-    const int w = std::max(width_, 1);
-    const int h = std::max(height_, 1);
-    int shown_w = Screen::width_px;
-    int shown_h = Screen::height_px;
-    const int factor = std::min(w / Screen::width_px, h / Screen::height_px);
-    if (factor >= 1) {
-        shown_w *= factor;
-        shown_h *= factor;
-    } else if (w * Screen::height_px <= h * Screen::width_px) {
-        shown_w = w;
-        shown_h = std::max(1, w * Screen::height_px / Screen::width_px);
-    } else {
-        shown_h = h;
-        shown_w = std::max(1, h * Screen::width_px / Screen::height_px);
+    place_ = placePicture(std::max(width_, 1), std::max(height_, 1), mode);
+    smoothed_ =
+        place_.smoothed() && byte_channels && bytes_per_pixel_ >= 3 && width_ > 0 && height_ > 0;
+    whole_ = true;
+    if (smoothed_) {
+        layoutSmoothed();
+        return;
     }
-    const int offset_x = (width_ - shown_w) / 2;
-    const int offset_y = (height_ - shown_h) / 2;
+    mixed_ = {};
+    line_ = {};
+    const int shown_w = place_.width;
+    const int shown_h = place_.height;
+    const int offset_x = place_.x;
+    const int offset_y = place_.y;
     // Screen column x covers window columns edge_x_[x] up to edge_x_[x + 1]: nearest pixel,
     // so that scaled down some columns cover none. Inside the window whatever its size.
     for (int x = 0; x <= Screen::width_px; ++x) {
@@ -104,11 +100,13 @@ void WindowPicture::layout(int width, int height, int bytes_per_pixel,
         edge_y_[static_cast<std::size_t>(y)] = std::clamp(
             offset_y + (y * shown_h + Screen::height_px - 1) / Screen::height_px, 0, height_);
     }
-    whole_ = true;
 }
 
 bool WindowPicture::paint(const Screen& screen, const ChangedRows& changes, Pixels pixels) {
     bands_.clear();
+    if (smoothed_) {
+        return paintSmoothed(screen, changes, pixels);
+    }
     if (pixels.first_row == nullptr || whole_) {
         for (int y = 0; y < Screen::height_px && changes.any; ++y) {
             if (changes.rowChanged(y)) {
@@ -290,6 +288,230 @@ void WindowPicture::addBand(const SDL_Rect& rect) {
         }
     }
     bands_.push_back(rect);
+}
+
+// --- Smoothed -------------------------------------------------------------------------
+
+namespace {
+
+/// Mixing pixel values byte by byte: two bytes of a value in each half of a 64-bit word, so
+/// that 65536 shares of 255 fit in each 32-bit lane.
+std::uint64_t evenBytes(std::uint32_t value) {
+    return (value & 0xFFU) | (static_cast<std::uint64_t>(value & 0xFF0000U) << 16);
+}
+std::uint64_t oddBytes(std::uint32_t value) {
+    return ((value >> 8) & 0xFFU) | (static_cast<std::uint64_t>((value >> 24) & 0xFFU) << 32);
+}
+
+struct Mix {
+    std::uint64_t even = 0;
+    std::uint64_t odd = 0;
+    void add(std::uint32_t value, std::uint32_t share) {
+        even += evenBytes(value) * share;
+        odd += oddBytes(value) * share;
+    }
+    std::uint32_t value() const {
+        constexpr std::uint64_t half = 0x0000'8000'0000'8000ULL; // rounds to the nearest
+        const std::uint64_t e = even + half;
+        const std::uint64_t o = odd + half;
+        return static_cast<std::uint32_t>(((e >> 16) & 0xFFU) | (((o >> 16) & 0xFFU) << 8) |
+                                          (((e >> 48) & 0xFFU) << 16) |
+                                          (((o >> 48) & 0xFFU) << 24));
+    }
+};
+
+constexpr std::uint32_t whole_share = 65536;
+
+} // namespace
+
+void WindowPicture::Axis::build(int screen_px, int window_px) {
+    taps.assign(static_cast<std::size_t>(window_px), {});
+    weights.clear();
+    reach_first.assign(static_cast<std::size_t>(screen_px), window_px);
+    reach_last.assign(static_cast<std::size_t>(screen_px), -1);
+    // In units of 1 / (screen_px * window_px) of the picture's length: screen pixel c spans
+    // [c * window_px, (c + 1) * window_px), window pixel p spans [p * screen_px, ...).
+    const auto n = static_cast<std::int64_t>(screen_px);
+    const auto m = static_cast<std::int64_t>(window_px);
+    for (std::int64_t p = 0; p < m; ++p) {
+        const std::int64_t begin = p * n;
+        const std::int64_t end = begin + n;
+        const std::int64_t first = begin / m;
+        const std::int64_t last = (end - 1) / m;
+        Taps& tap = taps[static_cast<std::size_t>(p)];
+        tap.first = static_cast<int>(first);
+        tap.count = static_cast<int>(last - first + 1);
+        tap.weights_at = static_cast<int>(weights.size());
+        std::uint32_t given = 0;
+        std::size_t largest = weights.size();
+        for (std::int64_t c = first; c <= last; ++c) {
+            const std::int64_t covered = std::min((c + 1) * m, end) - std::max(c * m, begin);
+            const auto share = static_cast<std::uint32_t>((covered * whole_share + n / 2) / n);
+            weights.push_back(share);
+            if (share > weights[largest]) {
+                largest = weights.size() - 1;
+            }
+            given += share;
+            auto& reach_f = reach_first[static_cast<std::size_t>(c)];
+            auto& reach_l = reach_last[static_cast<std::size_t>(c)];
+            reach_f = std::min(reach_f, static_cast<int>(p));
+            reach_l = std::max(reach_l, static_cast<int>(p));
+        }
+        // The shares add up to the whole: the rounding goes to the largest.
+        weights[largest] += whole_share - given;
+    }
+}
+
+void WindowPicture::layoutSmoothed() {
+    across_.build(Screen::width_px, place_.width);
+    down_.build(Screen::height_px, place_.height);
+    mixed_.assign(static_cast<std::size_t>(place_.width) * Screen::height_px, 0);
+    line_.assign(static_cast<std::size_t>(place_.width), 0);
+    dirty_first_.fill(place_.width);
+    dirty_last_.fill(-1);
+}
+
+void WindowPicture::mixAcross(int y, int from, int to) {
+    const std::uint8_t* row = &shown_[static_cast<std::size_t>(y) * Screen::width_px];
+    std::uint32_t* mixed = &mixed_[static_cast<std::size_t>(y) * line_.size()];
+    for (int p = from; p <= to; ++p) {
+        const Taps& tap = across_.taps[static_cast<std::size_t>(p)];
+        if (tap.count == 1) {
+            mixed[p] = colours_[row[tap.first] & 0x0F];
+            continue;
+        }
+        Mix mix;
+        for (int i = 0; i < tap.count; ++i) {
+            mix.add(colours_[row[tap.first + i] & 0x0F],
+                    across_.weights[static_cast<std::size_t>(tap.weights_at + i)]);
+        }
+        mixed[p] = mix.value();
+    }
+}
+
+template <int Bpp> void WindowPicture::writeSmoothedRow(int row, int from, int to, Pixels px) {
+    const Taps& tap = down_.taps[static_cast<std::size_t>(row)];
+    const std::size_t stride = line_.size();
+    const std::uint32_t* values = &mixed_[static_cast<std::size_t>(tap.first) * stride];
+    if (tap.count > 1) {
+        for (int p = from; p <= to; ++p) {
+            Mix mix;
+            for (int i = 0; i < tap.count; ++i) {
+                mix.add(values[static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(p)],
+                        down_.weights[static_cast<std::size_t>(tap.weights_at + i)]);
+            }
+            line_[static_cast<std::size_t>(p)] = mix.value();
+        }
+        values = line_.data();
+    }
+    std::uint8_t* line = px.first_row + static_cast<std::ptrdiff_t>(place_.y + row) * px.pitch +
+                         static_cast<std::ptrdiff_t>(place_.x) * Bpp;
+    if constexpr (Bpp == 4) {
+        std::memcpy(line + static_cast<std::ptrdiff_t>(from) * 4, values + from,
+                    static_cast<std::size_t>(to - from + 1) * 4);
+    } else {
+        for (int p = from; p <= to; ++p) {
+            store<Bpp>(line + static_cast<std::ptrdiff_t>(p) * Bpp, values[p]);
+        }
+    }
+}
+
+void WindowPicture::writeSmoothedRow(int row, int from, int to, Pixels px) {
+    if (bytes_per_pixel_ == 4) {
+        writeSmoothedRow<4>(row, from, to, px);
+    } else {
+        writeSmoothedRow<3>(row, from, to, px);
+    }
+}
+
+void WindowPicture::fillBorders(Pixels px) {
+    const std::uint32_t black = colours_[0];
+    for (int row = 0; row < height_; ++row) {
+        std::uint8_t* line = px.first_row + static_cast<std::ptrdiff_t>(row) * px.pitch;
+        const bool inside = row >= place_.y && row < place_.y + place_.height;
+        if (bytes_per_pixel_ == 4) {
+            if (inside) {
+                fill<4>(line, 0, place_.x, black);
+                fill<4>(line, place_.x + place_.width, width_, black);
+            } else {
+                fill<4>(line, 0, width_, black);
+            }
+        } else if (inside) {
+            fill<3>(line, 0, place_.x, black);
+            fill<3>(line, place_.x + place_.width, width_, black);
+        } else {
+            fill<3>(line, 0, width_, black);
+        }
+    }
+}
+
+bool WindowPicture::paintSmoothed(const Screen& screen, const ChangedRows& changes, Pixels px) {
+    // The new picture first, mixed across where it changed: the window rows mix neighbouring
+    // screen rows.
+    const bool whole = whole_ || px.first_row == nullptr;
+    for (int y = 0; y < Screen::height_px && changes.any; ++y) {
+        if (!changes.rowChanged(y)) {
+            continue;
+        }
+        const std::size_t at = static_cast<std::size_t>(y) * Screen::width_px;
+        const std::uint8_t* now = &screen.pixels()[at];
+        std::uint8_t* old = &shown_[at];
+        int first = -1;
+        int last = -1;
+        for (int x = changes.first[static_cast<std::size_t>(y)];
+             x <= changes.last[static_cast<std::size_t>(y)]; ++x) {
+            if (now[x] != old[x]) {
+                old[x] = now[x];
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        if (first < 0 || whole) {
+            continue;
+        }
+        const int from = across_.reach_first[static_cast<std::size_t>(first)];
+        const int to = across_.reach_last[static_cast<std::size_t>(last)];
+        mixAcross(y, from, to);
+        dirty_first_[static_cast<std::size_t>(y)] = from;
+        dirty_last_[static_cast<std::size_t>(y)] = to;
+    }
+    if (px.first_row == nullptr) {
+        whole_ = true;
+        return false;
+    }
+    if (whole) {
+        for (int y = 0; y < Screen::height_px; ++y) {
+            mixAcross(y, 0, place_.width - 1);
+        }
+        fillBorders(px);
+        for (int row = 0; row < place_.height; ++row) {
+            writeSmoothedRow(row, 0, place_.width - 1, px);
+        }
+        dirty_first_.fill(place_.width);
+        dirty_last_.fill(-1);
+        whole_ = false;
+        return true;
+    }
+    if (!changes.any) {
+        return false;
+    }
+    for (int row = 0; row < place_.height; ++row) {
+        const Taps& tap = down_.taps[static_cast<std::size_t>(row)];
+        int from = place_.width;
+        int to = -1;
+        for (int i = 0; i < tap.count; ++i) {
+            from = std::min(from, dirty_first_[static_cast<std::size_t>(tap.first + i)]);
+            to = std::max(to, dirty_last_[static_cast<std::size_t>(tap.first + i)]);
+        }
+        if (from > to) {
+            continue;
+        }
+        writeSmoothedRow(row, from, to, px);
+        addBand(SDL_Rect{place_.x + from, place_.y + row, to - from + 1, 1});
+    }
+    dirty_first_.fill(place_.width);
+    dirty_last_.fill(-1);
+    return false;
 }
 
 } // namespace tidepool::sdl
