@@ -24,9 +24,11 @@ void GifRecordingsOnRequest::recordingToggled(const Screen& screen, std::int64_t
         running_ = std::make_unique<GifRecording>(path, moment_ns);
         running_->pictureShown(screen, ChangedRows{}, moment_ns);
         tellPerson(name_, "recording into", path);
+        tell(RecorderNews::Kind::recording, path);
     } catch (const std::exception& failure) {
         running_.reset();
         std::cerr << name_ << ": " << failure.what() << '\n';
+        tell(RecorderNews::Kind::failed, failure.what());
     }
 }
 
@@ -40,6 +42,7 @@ void GifRecordingsOnRequest::pictureShown(const Screen& screen, const ChangedRow
     } catch (const std::exception& failure) {
         running_.reset();
         std::cerr << name_ << ": " << failure.what() << '\n';
+        tell(RecorderNews::Kind::failed, failure.what());
     }
 }
 
@@ -54,8 +57,10 @@ void GifRecordingsOnRequest::stop(const Screen& screen, std::int64_t end_ns) {
     try {
         recording->finish(screen, 0, end_ns);
         tellPerson(name_, "recording saved as", recording->path());
+        tell(RecorderNews::Kind::saved, recording->path());
     } catch (const std::exception& failure) {
         std::cerr << name_ << ": " << failure.what() << '\n';
+        tell(RecorderNews::Kind::failed, failure.what());
     }
 }
 

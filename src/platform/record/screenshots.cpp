@@ -45,8 +45,10 @@ void ScreenshotsOnRequest::screenshotAsked(const Screen& screen) {
     try {
         writeScreenPng(path, screen);
         tellPerson(name_, "screen saved as", path);
+        tell(RecorderNews::Kind::saved, path);
     } catch (const std::exception& failure) {
         std::cerr << name_ << ": " << failure.what() << '\n';
+        tell(RecorderNews::Kind::failed, failure.what());
     }
 }
 
