@@ -216,6 +216,7 @@ void SdlPlatform::layout() {
     const bool byte_channels =
         format.BytesPerPixel >= 3 && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0;
     picture_.layout(surface_->w, surface_->h, format.BytesPerPixel, colours, scale_, byte_channels);
+    colours_ = colours;
 }
 
 void SdlPlatform::present(const Screen& screen, const ChangedRows& changes) {
@@ -232,6 +233,11 @@ void SdlPlatform::paint(const Screen& screen, const ChangedRows& changes) {
         pixels = {static_cast<std::uint8_t*>(surface_->pixels), surface_->pitch};
     }
     send_whole_ = picture_.paint(screen, changes, pixels) || send_whole_;
+    if (notice_.showing() && pixels.first_row != nullptr) {
+        // Over whatever the picture just changed under it; the bands sent cover that.
+        notice_.draw(pixels, surface_->w, surface_->h, surface_->format->BytesPerPixel,
+                     picture_.placement(), colours_[15], colours_[0]);
+    }
     if (must_lock && pixels.first_row != nullptr) {
         SDL_UnlockSurface(surface_);
     }
@@ -251,29 +257,60 @@ void SdlPlatform::paint(const Screen& screen, const ChangedRows& changes) {
 
 void SdlPlatform::pollEvents() {
     checkSignals();
+    if (notice_.showing() && now() >= notice_.endsAt()) {
+        endNotice();
+    }
     if (eventsWaiting() || now() - last_pump_ns_ >= pump_gap_ns) {
         pumpEvents();
     }
 }
 
 void SdlPlatform::showReadout(std::string_view text) {
+    readout_ = text;
     if (window_) {
         nameWindow(window_.get(), text);
+        if (fullscreen()) {
+            showNotice(notice::readout(text));
+        }
     }
 }
 
+void SdlPlatform::showNotice(const Notice& notice) {
+    notice_.show(notice, now());
+    repaintWhole();
+}
+
+void SdlPlatform::endNotice() {
+    if (notice_.showing()) {
+        notice_.clear();
+        repaintWhole();
+    }
+}
+
+void SdlPlatform::repaintWhole() {
+    if (window_ && surface_ != nullptr) {
+        picture_.invalidate();
+        paint(screen(), ChangedRows{});
+    }
+}
+
+bool SdlPlatform::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 void SdlPlatform::toggleFullscreen() {
-    const bool fullscreen =
-        (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool leaving = fullscreen();
+    SDL_SetWindowFullscreen(window_.get(), leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     layout();
+    if (!leaving && !readout_.empty()) {
+        showNotice(notice::readout(readout_)); // the title bar, and the readout in it, is gone
+    }
 }
 
 void SdlPlatform::switchScaling() {
     scale_ = scale_ == ScaleMode::sharp ? ScaleMode::crisp : ScaleMode::sharp;
     layout();
-    send_whole_ = true;
-    paint(screen(), ChangedRows{});
+    showNotice(notice::scaled(scale_));
 }
 
 // --- Events ---------------------------------------------------------------------------
@@ -415,6 +452,11 @@ void SdlPlatform::pauseUntilKey() {
     // As on a PC the program stands still while the machine goes on: the tone ticks run,
     // the window is redrawn, and the next key ends the pause and is dropped. Ctrl+Break
     // ends it too, and is not dropped.
+    showNotice(notice::paused());
+    struct NoticeEnds {
+        SdlPlatform& platform;
+        ~NoticeEnds() { platform.endNotice(); }
+    } notice_ends{*this};
     for (;;) {
         catchUp();
         checkSignals();
@@ -447,7 +489,7 @@ void SdlPlatform::pauseUntilKey() {
 // --- Time -----------------------------------------------------------------------------
 
 std::int64_t SdlPlatform::wakeBy(std::int64_t now_ns, std::int64_t deadline_ns) {
-    std::int64_t until = std::min(deadline_ns, now_ns + longest_sleep_ns);
+    std::int64_t until = std::min({deadline_ns, now_ns + longest_sleep_ns, notice_.endsAt()});
     if (speakerBusy()) {
         until = std::min(until, timebase::toneTickTime(timebase::toneTicksBy(now_ns) + 1));
     }

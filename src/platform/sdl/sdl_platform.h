@@ -11,6 +11,11 @@
 //    to any size. Alt+Enter toggles fullscreen on the desktop's resolution. Only the pixels that
 //    differ from the window's picture are converted, and they go up in a few bands
 //    (window_picture.h).
+//  - A notice line tells what just happened (a file saved, a recording started, the pace,
+//    a pause, the scaling; in fullscreen, where there is no title, the readout after each
+//    change): below the picture where there is room, else over its bottom edge, for the
+//    time notices.h gives (window_notice.h). It is never part of the screen the recorders
+//    get.
 //  - Time is the steady clock since the start; the time of day is the local time read
 //    once at the start and carried on by that clock. Waits sleep on the window's events
 //    until their deadline (on X11 in one poll() on the display's connection, which a
@@ -34,6 +39,7 @@
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/window_notice.h"
 #include "platform/sdl/window_picture.h"
 #include "platform/sdl/x11_display_watch.h"
 
@@ -64,6 +70,7 @@ protected:
     void speakerChanged(std::int64_t tick, std::uint16_t divisor) override;
     bool keysCanArrive() const override;
     void showReadout(std::string_view text) override;
+    void showNotice(const Notice& notice) override;
 
 private:
     struct WindowDeleter {
@@ -85,6 +92,12 @@ private:
     /// Ctrl+Shift+F9: sharp scaling becomes crisp, and crisp sharp.
     void switchScaling();
     void layout();
+    bool fullscreen() const;
+    /// The notice goes (its time is up, or what it said is over): the picture under it
+    /// comes back.
+    void endNotice();
+    /// The whole window again from the last picture, the notice over it.
+    void repaintWhole();
     bool speakerBusy();
     /// When a wait from `now_ns` towards `deadline_ns` wakes: at the latest after the
     /// longest sleep, and at the next tone tick while the speaker may change.
@@ -103,7 +116,12 @@ private:
     std::unique_ptr<SdlAudio> audio_;
 
     SDL_Surface* surface_ = nullptr; // owned by the window
+    /// The window's pixel values of the 16 colours.
+    std::array<std::uint32_t, 16> colours_{};
     WindowPicture picture_;
+    WindowNotice notice_;
+    /// The last readout, which a fullscreen window shows as a notice.
+    std::string readout_;
     /// The whole window goes up with the next picture (it was repainted, or exposed).
     bool send_whole_ = true;
 

@@ -1,5 +1,7 @@
 #include "platform/sdl/window_picture.h"
 
+#include "platform/sdl/pixel_store.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -7,26 +9,6 @@
 namespace tidepool::sdl {
 
 namespace {
-
-/// Stores a pixel value as SDL lays it out in a surface of `Bpp` bytes a pixel.
-template <int Bpp> void store(std::uint8_t* at, std::uint32_t value) {
-    if constexpr (Bpp == 4) {
-        std::memcpy(at, &value, 4);
-    } else if constexpr (Bpp == 2) {
-        const auto half = static_cast<std::uint16_t>(value);
-        std::memcpy(at, &half, 2);
-    } else if constexpr (Bpp == 1) {
-        *at = static_cast<std::uint8_t>(value);
-    } else if constexpr (std::endian::native == std::endian::little) {
-        at[0] = static_cast<std::uint8_t>(value);
-        at[1] = static_cast<std::uint8_t>(value >> 8);
-        at[2] = static_cast<std::uint8_t>(value >> 16);
-    } else {
-        at[0] = static_cast<std::uint8_t>(value >> 16);
-        at[1] = static_cast<std::uint8_t>(value >> 8);
-        at[2] = static_cast<std::uint8_t>(value);
-    }
-}
 
 template <int Bpp> void fill(std::uint8_t* line, int from, int to, std::uint32_t value) {
     for (int column = from; column < to; ++column) {
