@@ -4,6 +4,7 @@
 // pixels it covers (black outside the picture), and the bands sent cover every window
 // pixel that changed.
 
+#include "desktop/desktop_process.h"
 #include "platform/pc/palette.h"
 #include "platform/sdl/window_picture.h"
 
@@ -52,49 +53,24 @@ bool smooths(const Placement& place, Uint32 format) {
     return place.smoothed() && SDL_BYTESPERPIXEL(format) >= 3;
 }
 
-/// What the window should show: the picture where the placement rule (tested on its own)
-/// puts it, black around it. Scaled by nearest pixel, each window pixel is the screen pixel
-/// its top left corner falls in; smoothed, the average of the screen pixels it covers,
-/// weighed by the part of it each covers. SDL writes the pixels.
+/// What the window should show (expectedWindow), with the picture where the placement rule
+/// (tested on its own) puts it. SDL writes the pixels.
 Surface expected(const Screen& screen, int width, int height, Uint32 format, ScaleMode mode) {
     Surface surface = makeSurface(width, height, format);
-    const auto colours = coloursOf(*surface);
     const Placement place = placePicture(width, height, mode);
-    const int shown_w = place.width;
-    const int shown_h = place.height;
-    const int left = place.x;
-    const int top = place.y;
-    const bool smooth = smooths(place, format);
-    SDL_FillRect(surface.get(), nullptr, colours[0]);
-    for (int y = std::max(top, 0); y < std::min(top + shown_h, height); ++y) {
-        for (int x = std::max(left, 0); x < std::min(left + shown_w, width); ++x) {
+    const testing::RgbImage rgb = testing::expectedWindow(
+        [&](int x, int y) {
+            const Rgb c = defaultPalette[screen.pixel(x, y)];
+            return unsigned{c.r} << 16 | unsigned{c.g} << 8 | c.b;
+        },
+        width, height, place, smooths(place, format));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned c = rgb.rgbAt(x, y);
             SDL_Rect pixel{x, y, 1, 1};
-            if (!smooth) {
-                SDL_FillRect(
-                    surface.get(), &pixel,
-                    colours[screen.pixel((x - left) * 640 / shown_w, (y - top) * 480 / shown_h)]);
-                continue;
-            }
-            const double x0 = (x - left) * 640.0 / shown_w;
-            const double x1 = (x - left + 1) * 640.0 / shown_w;
-            const double y0 = (y - top) * 480.0 / shown_h;
-            const double y1 = (y - top + 1) * 480.0 / shown_h;
-            double rgb[3] = {0, 0, 0};
-            for (int sy = static_cast<int>(y0); sy < y1; ++sy) {
-                const double tall = std::min<double>(sy + 1, y1) - std::max<double>(sy, y0);
-                for (int sx = static_cast<int>(x0); sx < x1; ++sx) {
-                    const double part =
-                        tall * (std::min<double>(sx + 1, x1) - std::max<double>(sx, x0));
-                    const Rgb c = defaultPalette[screen.pixel(sx, sy)];
-                    rgb[0] += part * c.r;
-                    rgb[1] += part * c.g;
-                    rgb[2] += part * c.b;
-                }
-            }
-            const double whole = (x1 - x0) * (y1 - y0);
-            auto channel = [&](int i) { return static_cast<Uint8>(rgb[i] / whole + 0.5); };
             SDL_FillRect(surface.get(), &pixel,
-                         SDL_MapRGB(surface->format, channel(0), channel(1), channel(2)));
+                         SDL_MapRGB(surface->format, static_cast<Uint8>(c >> 16),
+                                    static_cast<Uint8>(c >> 8), static_cast<Uint8>(c)));
         }
     }
     return surface;
