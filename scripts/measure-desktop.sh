@@ -60,42 +60,47 @@ cpu_share() {
         'BEGIN { printf "%.1f", 100 * (c1 - c0) / hz / (t1 - t0) }'
 }
 
-# The waves (dots, 60 fps) in a fullscreen window on a screen of size $1 ("1366x768"),
-# scaled as $2 says (sharp or crisp), with a window manager to make it fullscreen: the
-# CPU share over 10 s, from 5 s after Alt+Enter (the readout's notice has gone by then).
+# The waves at 60 fps, typed as $3 ("x": dots, "x 3": beams), in a fullscreen window on a
+# screen of size $1 ("1366x768"), scaled as $2 says (sharp or crisp), with a window manager
+# to make it fullscreen: the CPU share over 15 s, from 5 s after Alt+Enter (the readout's
+# notice has gone by then).
 fullscreen_share() {
-    local size=$1 mode=$2 screen=:$((500 + RANDOM % 400))
+    local size=$1 mode=$2 keys=$3 screen=:$((500 + RANDOM % 400))
     Xvfb "$screen" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
     local server=$!
     sleep 1
     DISPLAY=$screen openbox --sm-disable >/dev/null 2>&1 &
     local manager=$!
     sleep 1
-    DISPLAY=$screen "$build/tidepool" --mute --scale "$mode" --type x --seconds 20 >/dev/null 2>&1 &
+    DISPLAY=$screen "$build/tidepool" --mute --scale "$mode" --type "$keys" --seconds 25 \
+        >/dev/null 2>&1 &
     local pid=$!
     local id
     id=$(DISPLAY=$screen xdotool search --sync --classname '^tidepool$' | head -1)
     sleep 1.5
     DISPLAY=$screen xdotool key --window "$id" alt+Return
     sleep 5
-    cpu_share $pid 10
+    cpu_share $pid 15
     kill -TERM $pid; wait $pid || true
     kill $manager $server 2>/dev/null; wait $manager $server 2>/dev/null || true
 }
 
 if command -v openbox >/dev/null; then
-    echo "== Fullscreen on laptop screens against the 640 x 480 window (10 s windows) =="
-    "$build/tidepool" --mute --type x --seconds 16 >/dev/null 2>&1 &
-    pid=$!
-    sleep 3
-    window=$(cpu_share $pid 10)
-    kill -TERM $pid; wait $pid || true
-    echo "640 x 480 window, tidepool --type x        CPU $window % of a core"
-    for size in 1366x768 1920x1080; do
-        for mode in sharp crisp; do
-            share=$(fullscreen_share $size $mode)
-            awk -v s="$share" -v w="$window" -v what="fullscreen $size, --scale $mode" \
-                'BEGIN { printf "%-42s CPU %5.1f %% of a core, %.2f x the window\n", what, s, s / w }'
+    echo "== Fullscreen on laptop screens against the 640 x 480 window (15 s windows) =="
+    for keys in "x" "x 3"; do
+        "$build/tidepool" --mute --type "$keys" --seconds 20 >/dev/null 2>&1 &
+        pid=$!
+        sleep 3
+        window=$(cpu_share $pid 15)
+        kill -TERM $pid; wait $pid || true
+        printf '%-46s CPU %5.1f %% of a core\n' "640 x 480 window, --type \"$keys\"" "$window"
+        for size in 1366x768 1920x1080; do
+            for mode in sharp crisp; do
+                share=$(fullscreen_share $size $mode "$keys")
+                awk -v s="$share" -v w="$window" \
+                    -v what="fullscreen $size, --scale $mode, --type \"$keys\"" \
+                    'BEGIN { printf "%-46s CPU %5.1f %% of a core, %.2f x the window\n", what, s, s / w }'
+            done
         done
     done
 else

@@ -259,11 +259,12 @@ void WindowPicture::paintRows(const Screen& screen, const ChangedRows& changes, 
 
 void WindowPicture::addBand(const SDL_Rect& rect) {
     if (!bands_.empty()) {
-        // Rows come top to bottom: the band grows down to this row, across both.
+        // Rows come top to bottom: the band grows down to this one, across both.
         SDL_Rect& band = bands_.back();
         const int left = std::min(band.x, rect.x);
         const int right = std::max(band.x + band.w, rect.x + rect.w);
-        const SDL_Rect merged{left, band.y, right - left, rect.y + rect.h - band.y};
+        const int bottom = std::max(band.y + band.h, rect.y + rect.h);
+        const SDL_Rect merged{left, band.y, right - left, bottom - band.y};
         if (area(merged) <= area(band) + area(rect) + request_cost_px) {
             band = merged;
             return;
@@ -349,8 +350,6 @@ void WindowPicture::layoutSmoothed() {
     down_.build(Screen::height_px, place_.height);
     mixed_.assign(static_cast<std::size_t>(place_.width) * Screen::height_px, 0);
     line_.assign(static_cast<std::size_t>(place_.width), 0);
-    dirty_first_.fill(place_.width);
-    dirty_last_.fill(-1);
 }
 
 void WindowPicture::mixAcross(int y, int from, int to) {
@@ -427,10 +426,24 @@ void WindowPicture::fillBorders(Pixels px) {
     }
 }
 
+void WindowPicture::paintSmoothedRun(int y, int first, int last, Pixels px) {
+    const int from = across_.reach_first[static_cast<std::size_t>(first)];
+    const int to = across_.reach_last[static_cast<std::size_t>(last)];
+    mixAcross(y, from, to);
+    const int top = down_.reach_first[static_cast<std::size_t>(y)];
+    const int bottom = down_.reach_last[static_cast<std::size_t>(y)];
+    for (int row = top; row <= bottom; ++row) {
+        writeSmoothedRow(row, from, to, px);
+    }
+    addBand(SDL_Rect{place_.x + from, place_.y + top, to - from + 1, bottom - top + 1});
+}
+
 bool WindowPicture::paintSmoothed(const Screen& screen, const ChangedRows& changes, Pixels px) {
-    // The new picture first, mixed across where it changed: the window rows mix neighbouring
-    // screen rows.
     const bool whole = whole_ || px.first_row == nullptr;
+    // Each run of changed pixels is mixed across, and the window pixels it reaches are mixed
+    // down, with the rows around it as they stand: a window pixel that a later run reaches
+    // too is mixed again then, from what has changed by then, so the last mix holds every
+    // change.
     for (int y = 0; y < Screen::height_px && changes.any; ++y) {
         if (!changes.rowChanged(y)) {
             continue;
@@ -440,22 +453,26 @@ bool WindowPicture::paintSmoothed(const Screen& screen, const ChangedRows& chang
         std::uint8_t* old = &shown_[at];
         int first = -1;
         int last = -1;
-        for (int x = changes.first[static_cast<std::size_t>(y)];
-             x <= changes.last[static_cast<std::size_t>(y)]; ++x) {
+        const int end = changes.last[static_cast<std::size_t>(y)];
+        for (int x = changes.first[static_cast<std::size_t>(y)]; x <= end;) {
+            if (end - x >= 7 && differing8(now + x, old + x) == 0) {
+                x += 8;
+                continue;
+            }
             if (now[x] != old[x]) {
                 old[x] = now[x];
+                if (first >= 0 && x - last > run_gap_px && !whole) {
+                    paintSmoothedRun(y, first, last, px);
+                    first = -1;
+                }
                 first = first < 0 ? x : first;
                 last = x;
             }
+            ++x;
         }
-        if (first < 0 || whole) {
-            continue;
+        if (first >= 0 && !whole) {
+            paintSmoothedRun(y, first, last, px);
         }
-        const int from = across_.reach_first[static_cast<std::size_t>(first)];
-        const int to = across_.reach_last[static_cast<std::size_t>(last)];
-        mixAcross(y, from, to);
-        dirty_first_[static_cast<std::size_t>(y)] = from;
-        dirty_last_[static_cast<std::size_t>(y)] = to;
     }
     if (px.first_row == nullptr) {
         whole_ = true;
@@ -469,30 +486,10 @@ bool WindowPicture::paintSmoothed(const Screen& screen, const ChangedRows& chang
         for (int row = 0; row < place_.height; ++row) {
             writeSmoothedRow(row, 0, place_.width - 1, px);
         }
-        dirty_first_.fill(place_.width);
-        dirty_last_.fill(-1);
+        bands_.clear();
         whole_ = false;
         return true;
     }
-    if (!changes.any) {
-        return false;
-    }
-    for (int row = 0; row < place_.height; ++row) {
-        const Taps& tap = down_.taps[static_cast<std::size_t>(row)];
-        int from = place_.width;
-        int to = -1;
-        for (int i = 0; i < tap.count; ++i) {
-            from = std::min(from, dirty_first_[static_cast<std::size_t>(tap.first + i)]);
-            to = std::max(to, dirty_last_[static_cast<std::size_t>(tap.first + i)]);
-        }
-        if (from > to) {
-            continue;
-        }
-        writeSmoothedRow(row, from, to, px);
-        addBand(SDL_Rect{place_.x + from, place_.y + row, to - from + 1, 1});
-    }
-    dirty_first_.fill(place_.width);
-    dirty_last_.fill(-1);
     return false;
 }
 

@@ -95,6 +95,9 @@ private:
     };
     void layoutSmoothed();
     bool paintSmoothed(const Screen& screen, const ChangedRows& changes, Pixels px);
+    /// Mixes screen row y's changed columns first..last, and writes the window pixels they
+    /// reach.
+    void paintSmoothedRun(int y, int first, int last, Pixels px);
     /// Mixes columns from..to of the picture from screen row y into its mixed row.
     void mixAcross(int y, int from, int to);
     /// Mixes and writes columns from..to of picture row `row` into the window.
@@ -125,9 +128,8 @@ private:
     std::vector<std::uint32_t> mixed_;
     /// One window row being mixed.
     std::vector<std::uint32_t> line_;
-    /// The picture columns of each screen row's mixed row that this paint changed.
-    std::array<int, Screen::height_px> dirty_first_{};
-    std::array<int, Screen::height_px> dirty_last_{};
+    /// Changed pixels of a row this close together are mixed as one run.
+    static constexpr int run_gap_px = 4;
     int bytes_per_pixel_ = 4;
     /// The next paint converts the whole window.
     bool whole_ = true;
