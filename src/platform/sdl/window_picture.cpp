@@ -305,6 +305,14 @@ struct Mix {
 
 constexpr std::uint32_t whole_share = 65536;
 
+/// Two pixel values mixed, `share` of 65536 of the second: most smoothed pixels mix two.
+std::uint32_t mixTwo(std::uint32_t a, std::uint32_t b, std::uint32_t share) {
+    Mix mix;
+    mix.add(a, whole_share - share);
+    mix.add(b, share);
+    return mix.value();
+}
+
 } // namespace
 
 void WindowPicture::Axis::build(int screen_px, int window_px) {
@@ -348,17 +356,33 @@ void WindowPicture::Axis::build(int screen_px, int window_px) {
 void WindowPicture::layoutSmoothed() {
     across_.build(Screen::width_px, place_.width);
     down_.build(Screen::height_px, place_.height);
-    mixed_.assign(static_cast<std::size_t>(place_.width) * Screen::height_px, 0);
+    // Room for the screen rows that the window rows of any one screen row mix.
+    int span = 1;
+    for (int y = 0; y < Screen::height_px; ++y) {
+        const Taps& top = down_.taps[static_cast<std::size_t>(
+            std::min(down_.reach_first[static_cast<std::size_t>(y)], place_.height - 1))];
+        const Taps& bottom = down_.taps[static_cast<std::size_t>(
+            std::max(down_.reach_last[static_cast<std::size_t>(y)], 0))];
+        span = std::max(span, bottom.first + bottom.count - top.first);
+    }
+    mixed_.assign(static_cast<std::size_t>(place_.width) * static_cast<std::size_t>(span), 0);
     line_.assign(static_cast<std::size_t>(place_.width), 0);
+    mixed_first_ = 0;
+    mixed_rows_ = 0;
 }
 
 void WindowPicture::mixAcross(int y, int from, int to) {
     const std::uint8_t* row = &shown_[static_cast<std::size_t>(y) * Screen::width_px];
-    std::uint32_t* mixed = &mixed_[static_cast<std::size_t>(y) * line_.size()];
+    std::uint32_t* mixed = &mixed_[static_cast<std::size_t>(y - mixed_first_) * line_.size()];
     for (int p = from; p <= to; ++p) {
         const Taps& tap = across_.taps[static_cast<std::size_t>(p)];
         if (tap.count == 1) {
             mixed[p] = colours_[row[tap.first] & 0x0F];
+            continue;
+        }
+        if (tap.count == 2) {
+            mixed[p] = mixTwo(colours_[row[tap.first] & 0x0F], colours_[row[tap.first + 1] & 0x0F],
+                              across_.weights[static_cast<std::size_t>(tap.weights_at + 1)]);
             continue;
         }
         Mix mix;
@@ -373,8 +397,16 @@ void WindowPicture::mixAcross(int y, int from, int to) {
 template <int Bpp> void WindowPicture::writeSmoothedRow(int row, int from, int to, Pixels px) {
     const Taps& tap = down_.taps[static_cast<std::size_t>(row)];
     const std::size_t stride = line_.size();
-    const std::uint32_t* values = &mixed_[static_cast<std::size_t>(tap.first) * stride];
-    if (tap.count > 1) {
+    const std::uint32_t* values =
+        &mixed_[static_cast<std::size_t>(tap.first - mixed_first_) * stride];
+    if (tap.count == 2) {
+        const std::uint32_t share = down_.weights[static_cast<std::size_t>(tap.weights_at + 1)];
+        const std::uint32_t* below = values + stride;
+        for (int p = from; p <= to; ++p) {
+            line_[static_cast<std::size_t>(p)] = mixTwo(values[p], below[p], share);
+        }
+        values = line_.data();
+    } else if (tap.count > 2) {
         for (int p = from; p <= to; ++p) {
             Mix mix;
             for (int i = 0; i < tap.count; ++i) {
@@ -387,13 +419,9 @@ template <int Bpp> void WindowPicture::writeSmoothedRow(int row, int from, int t
     }
     std::uint8_t* line = px.first_row + static_cast<std::ptrdiff_t>(place_.y + row) * px.pitch +
                          static_cast<std::ptrdiff_t>(place_.x) * Bpp;
-    if constexpr (Bpp == 4) {
-        std::memcpy(line + static_cast<std::ptrdiff_t>(from) * 4, values + from,
-                    static_cast<std::size_t>(to - from + 1) * 4);
-    } else {
-        for (int p = from; p <= to; ++p) {
-            store<Bpp>(line + static_cast<std::ptrdiff_t>(p) * Bpp, values[p]);
-        }
+    // Runs are a few pixels long: a loop, not a call to memcpy.
+    for (int p = from; p <= to; ++p) {
+        store<Bpp>(line + static_cast<std::ptrdiff_t>(p) * Bpp, values[p]);
     }
 }
 
@@ -426,16 +454,26 @@ void WindowPicture::fillBorders(Pixels px) {
     }
 }
 
-void WindowPicture::paintSmoothedRun(int y, int first, int last, Pixels px) {
+void WindowPicture::paintSmoothedRun(int y, int first, int last, Pixels px, int& row_from,
+                                     int& row_to) {
     const int from = across_.reach_first[static_cast<std::size_t>(first)];
     const int to = across_.reach_last[static_cast<std::size_t>(last)];
-    mixAcross(y, from, to);
     const int top = down_.reach_first[static_cast<std::size_t>(y)];
     const int bottom = down_.reach_last[static_cast<std::size_t>(y)];
+    // The screen rows those window rows mix, mixed across here and now: a store of every
+    // row mixed would be read where the caches no longer hold it.
+    const Taps& first_tap = down_.taps[static_cast<std::size_t>(top)];
+    const Taps& last_tap = down_.taps[static_cast<std::size_t>(bottom)];
+    mixed_first_ = first_tap.first;
+    mixed_rows_ = 0; // holds only these columns
+    for (int r = first_tap.first; r < last_tap.first + last_tap.count; ++r) {
+        mixAcross(r, from, to);
+    }
     for (int row = top; row <= bottom; ++row) {
         writeSmoothedRow(row, from, to, px);
     }
-    addBand(SDL_Rect{place_.x + from, place_.y + top, to - from + 1, bottom - top + 1});
+    row_from = std::min(row_from, from);
+    row_to = std::max(row_to, to);
 }
 
 bool WindowPicture::paintSmoothed(const Screen& screen, const ChangedRows& changes, Pixels px) {
@@ -445,6 +483,10 @@ bool WindowPicture::paintSmoothed(const Screen& screen, const ChangedRows& chang
     // too is mixed again then, from what has changed by then, so the last mix holds every
     // change.
     for (int y = 0; y < Screen::height_px && changes.any; ++y) {
+        if (const int ahead = y + prefetch_rows;
+            ahead < Screen::height_px && changes.rowChanged(ahead)) {
+            prefetchRow(screen, changes, ahead);
+        }
         if (!changes.rowChanged(y)) {
             continue;
         }
@@ -453,25 +495,41 @@ bool WindowPicture::paintSmoothed(const Screen& screen, const ChangedRows& chang
         std::uint8_t* old = &shown_[at];
         int first = -1;
         int last = -1;
+        // What the row's runs reach across: one band for the row, as unsmoothed.
+        int row_from = place_.width;
+        int row_to = -1;
         const int end = changes.last[static_cast<std::size_t>(y)];
+        auto changed = [&](int from, int to) {
+            if (first >= 0 && from - last > run_gap_px && !whole) {
+                paintSmoothedRun(y, first, last, px, row_from, row_to);
+                first = -1;
+            }
+            first = first < 0 ? from : first;
+            last = to;
+        };
         for (int x = changes.first[static_cast<std::size_t>(y)]; x <= end;) {
-            if (end - x >= 7 && differing8(now + x, old + x) == 0) {
-                x += 8;
-                continue;
-            }
-            if (now[x] != old[x]) {
-                old[x] = now[x];
-                if (first >= 0 && x - last > run_gap_px && !whole) {
-                    paintSmoothedRun(y, first, last, px);
-                    first = -1;
+            if (end - x >= 7) {
+                if (const std::uint64_t differ = differing8(now + x, old + x); differ != 0) {
+                    std::memcpy(old + x, now + x, 8);
+                    changed(x + firstByte(differ), x + lastByte(differ));
                 }
-                first = first < 0 ? x : first;
-                last = x;
+                x += 8;
+            } else {
+                if (now[x] != old[x]) {
+                    old[x] = now[x];
+                    changed(x, x);
+                }
+                ++x;
             }
-            ++x;
         }
         if (first >= 0 && !whole) {
-            paintSmoothedRun(y, first, last, px);
+            paintSmoothedRun(y, first, last, px, row_from, row_to);
+        }
+        if (row_from <= row_to) {
+            const int top = down_.reach_first[static_cast<std::size_t>(y)];
+            const int bottom = down_.reach_last[static_cast<std::size_t>(y)];
+            addBand(SDL_Rect{place_.x + row_from, place_.y + top, row_to - row_from + 1,
+                             bottom - top + 1});
         }
     }
     if (px.first_row == nullptr) {
@@ -479,13 +537,22 @@ bool WindowPicture::paintSmoothed(const Screen& screen, const ChangedRows& chang
         return false;
     }
     if (whole) {
-        for (int y = 0; y < Screen::height_px; ++y) {
-            mixAcross(y, 0, place_.width - 1);
-        }
         fillBorders(px);
+        // Window row by window row, the screen rows it mixes across the whole width, each
+        // mixed once while the rows that follow still mix it.
+        mixed_rows_ = 0;
         for (int row = 0; row < place_.height; ++row) {
+            const Taps& tap = down_.taps[static_cast<std::size_t>(row)];
+            if (tap.first < mixed_first_ || tap.first + tap.count > mixed_first_ + mixed_rows_) {
+                mixed_first_ = tap.first;
+                mixed_rows_ = tap.count;
+                for (int r = tap.first; r < tap.first + tap.count; ++r) {
+                    mixAcross(r, 0, place_.width - 1);
+                }
+            }
             writeSmoothedRow(row, 0, place_.width - 1, px);
         }
+        mixed_rows_ = 0;
         bands_.clear();
         whole_ = false;
         return true;

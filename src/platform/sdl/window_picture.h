@@ -96,8 +96,8 @@ private:
     void layoutSmoothed();
     bool paintSmoothed(const Screen& screen, const ChangedRows& changes, Pixels px);
     /// Mixes screen row y's changed columns first..last, and writes the window pixels they
-    /// reach.
-    void paintSmoothedRun(int y, int first, int last, Pixels px);
+    /// reach, widening row_from..row_to to the picture columns written.
+    void paintSmoothedRun(int y, int first, int last, Pixels px, int& row_from, int& row_to);
     /// Mixes columns from..to of the picture from screen row y into its mixed row.
     void mixAcross(int y, int from, int to);
     /// Mixes and writes columns from..to of picture row `row` into the window.
@@ -124,8 +124,12 @@ private:
     bool smoothed_ = false;
     Axis across_;
     Axis down_;
-    /// Each screen row mixed across the picture's width, in pixel values.
+    /// The screen rows from `mixed_first_` on mixed across the picture's width, in pixel
+    /// values: those that the window rows being written mix; `mixed_rows_` of them across the
+    /// whole width.
     std::vector<std::uint32_t> mixed_;
+    int mixed_first_ = 0;
+    int mixed_rows_ = 0;
     /// One window row being mixed.
     std::vector<std::uint32_t> line_;
     /// Changed pixels of a row this close together are mixed as one run.
