@@ -4,7 +4,7 @@
 # the title prompt blinks, peak memory, the time from start to the first title frame on
 # the screen, and the delay from a key press to the first frame on the screen that shows
 # it; and the CPU use of a fullscreen window on 1366 x 768 and 1920 x 1080 screens in both
-# scalings against that of the 640 x 480 window.
+# scalings against that of the 640 x 480 window (ROUNDS=n runs of each, 2 unless given).
 # Usage: scripts/measure-desktop.sh [build folder]   (default: build-desktop)
 set -euo pipefail
 build=${1:-build-desktop}
@@ -85,18 +85,34 @@ fullscreen_share() {
     kill $manager $server 2>/dev/null; wait $manager $server 2>/dev/null || true
 }
 
+window_share() { # the same for the 640 x 480 window
+    "$build/tidepool" --mute --type "$1" --seconds 20 >/dev/null 2>&1 &
+    local pid=$!
+    sleep 3
+    cpu_share $pid 15
+    kill -TERM $pid; wait $pid || true
+}
+
+# The lowest of $rounds runs of a measurement: on a shared machine, the least disturbed.
+rounds=${ROUNDS:-2}
+lowest() {
+    local best="" share
+    for _ in $(seq "$rounds"); do
+        share=$("$@")
+        best=$(awk -v a="$share" -v b="${best:-$share}" 'BEGIN { print (a < b ? a : b) }')
+    done
+    echo "$best"
+}
+
 if command -v openbox >/dev/null; then
-    echo "== Fullscreen on laptop screens against the 640 x 480 window (15 s windows) =="
+    echo "== Fullscreen on laptop screens against the 640 x 480 window (15 s windows, the" \
+        "lowest of $rounds runs) =="
     for keys in "x" "x 3"; do
-        "$build/tidepool" --mute --type "$keys" --seconds 20 >/dev/null 2>&1 &
-        pid=$!
-        sleep 3
-        window=$(cpu_share $pid 15)
-        kill -TERM $pid; wait $pid || true
+        window=$(lowest window_share "$keys")
         printf '%-46s CPU %5.1f %% of a core\n' "640 x 480 window, --type \"$keys\"" "$window"
         for size in 1366x768 1920x1080; do
             for mode in sharp crisp; do
-                share=$(fullscreen_share $size $mode "$keys")
+                share=$(lowest fullscreen_share $size $mode "$keys")
                 awk -v s="$share" -v w="$window" \
                     -v what="fullscreen $size, --scale $mode, --type \"$keys\"" \
                     'BEGIN { printf "%-46s CPU %5.1f %% of a core, %.2f x the window\n", what, s, s / w }'

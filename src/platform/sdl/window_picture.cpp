@@ -306,7 +306,7 @@ struct Mix {
 constexpr std::uint32_t whole_share = 65536;
 
 /// Two pixel values mixed, `share` of 65536 of the second: most smoothed pixels mix two.
-std::uint32_t mixTwo(std::uint32_t a, std::uint32_t b, std::uint32_t share) {
+[[gnu::always_inline]] inline std::uint32_t mixTwo(std::uint32_t a, std::uint32_t b, std::uint32_t share) {
     Mix mix;
     mix.add(a, whole_share - share);
     mix.add(b, share);
