@@ -4,10 +4,10 @@
 // shows and sounds, and nothing else: the pictures as they are shown, each with the rows
 // that changed and its moment; the end of each frame; the speaker's changes at their ticks;
 // a person's requests for a picture of the screen and to start or stop a recording; and
-// the end of the run. A recorder that writes a file a person asked for tells where it went
-// (RecorderNews), which the platform shows as a notice. A new output format is one more Recorder,
-// whose files are written through AtomicFile and whose paths are checked before the run
-// (app/outputs.cpp lists them).
+// the end of the run. A recorder that writes a file a person asked for tells where it
+// went (RecorderNews), which the platform shows as a notice. A new output format is one
+// more Recorder, whose files are written through AtomicFile and whose paths are checked
+// before the run (app/outputs.cpp lists them).
 
 #include "platform/pc/screen.h"
 

@@ -45,6 +45,30 @@ bool same32(const std::uint8_t* a, const std::uint8_t* b) {
             (load8(a + 16) ^ load8(b + 16)) | (load8(a + 24) ^ load8(b + 24))) == 0;
 }
 
+/// Copies the pixels of `now` that differ from `old` in columns first..last into `old`, and
+/// hands each stretch of them to `changed(from, to)`, left to right.
+template <typename Changed>
+void takeChanges(const std::uint8_t* now, std::uint8_t* old, int first, int last,
+                 Changed&& changed) {
+    for (int x = first; x <= last;) {
+        if (last - x >= 31 && same32(now + x, old + x)) {
+            x += 32;
+        } else if (last - x >= 7) {
+            if (const std::uint64_t differ = differing8(now + x, old + x); differ != 0) {
+                std::memcpy(old + x, now + x, 8);
+                changed(x + firstByte(differ), x + lastByte(differ));
+            }
+            x += 8;
+        } else {
+            if (now[x] != old[x]) {
+                old[x] = now[x];
+                changed(x, x);
+            }
+            ++x;
+        }
+    }
+}
+
 std::int64_t area(const SDL_Rect& rect) {
     return static_cast<std::int64_t>(rect.w) * rect.h;
 }
@@ -228,23 +252,7 @@ void WindowPicture::paintRows(const Screen& screen, const ChangedRows& changes, 
                 }
             }
         };
-        for (int x = changes.first[static_cast<std::size_t>(y)]; x <= last;) {
-            if (last - x >= 31 && same32(now + x, old + x)) {
-                x += 32;
-            } else if (last - x >= 7) {
-                if (const std::uint64_t differ = differing8(now + x, old + x); differ != 0) {
-                    std::memcpy(old + x, now + x, 8);
-                    changed(x + firstByte(differ), x + lastByte(differ));
-                }
-                x += 8;
-            } else {
-                if (now[x] != old[x]) {
-                    old[x] = now[x];
-                    changed(x, x);
-                }
-                ++x;
-            }
-        }
+        takeChanges(now, old, changes.first[static_cast<std::size_t>(y)], last, changed);
         if (changed_last < 0 || !shows) {
             continue;
         }
@@ -306,7 +314,8 @@ struct Mix {
 constexpr std::uint32_t whole_share = 65536;
 
 /// Two pixel values mixed, `share` of 65536 of the second: most smoothed pixels mix two.
-[[gnu::always_inline]] inline std::uint32_t mixTwo(std::uint32_t a, std::uint32_t b, std::uint32_t share) {
+[[gnu::always_inline]] inline std::uint32_t mixTwo(std::uint32_t a, std::uint32_t b,
+                                                   std::uint32_t share) {
     Mix mix;
     mix.add(a, whole_share - share);
     mix.add(b, share);
@@ -507,21 +516,7 @@ bool WindowPicture::paintSmoothed(const Screen& screen, const ChangedRows& chang
             first = first < 0 ? from : first;
             last = to;
         };
-        for (int x = changes.first[static_cast<std::size_t>(y)]; x <= end;) {
-            if (end - x >= 7) {
-                if (const std::uint64_t differ = differing8(now + x, old + x); differ != 0) {
-                    std::memcpy(old + x, now + x, 8);
-                    changed(x + firstByte(differ), x + lastByte(differ));
-                }
-                x += 8;
-            } else {
-                if (now[x] != old[x]) {
-                    old[x] = now[x];
-                    changed(x, x);
-                }
-                ++x;
-            }
-        }
+        takeChanges(now, old, changes.first[static_cast<std::size_t>(y)], end, changed);
         if (first >= 0 && !whole) {
             paintSmoothedRun(y, first, last, px, row_from, row_to);
         }

@@ -13,12 +13,12 @@
 // Each shown picture converts only the pixels that differ from the last one, found a
 // machine word at a time over the rows that changed, each through the 16 colours of the
 // window's pixel format; a screen pixel scaled up is written once, in its first window
-// row, and copied down. Smoothed, a changed screen row is mixed across once into a row of
-// pixel values kept for it, and the window rows that show it are mixed from those. What it sends is
-// a few bands: neighbouring rows' changes go up as one rectangle while the pixels that adds cost
-// the display less than another request. It knows nothing of SDL's windows: it writes into memory
-// laid out as SDL lays out a surface (1 to 4 bytes a pixel, rows `pitch` bytes apart), so that it
-// can be checked without a display.
+// row, and copied down. Smoothed, each run of changed pixels in a screen row is mixed
+// across, with the rows around it, and the window pixels it reaches are mixed down from
+// that. What it sends is a few bands: neighbouring rows' changes go up as one rectangle
+// while the pixels that adds cost the display less than another request. It knows nothing
+// of SDL's windows: it writes into memory laid out as SDL lays out a surface (1 to 4 bytes
+// a pixel, rows `pitch` bytes apart), so that it can be checked without a display.
 
 #include "platform/pc/screen.h"
 #include "platform/placement.h"
@@ -98,7 +98,7 @@ private:
     /// Mixes screen row y's changed columns first..last, and writes the window pixels they
     /// reach, widening row_from..row_to to the picture columns written.
     void paintSmoothedRun(int y, int first, int last, Pixels px, int& row_from, int& row_to);
-    /// Mixes columns from..to of the picture from screen row y into its mixed row.
+    /// Mixes columns from..to of the picture from screen row y into its row of `mixed_`.
     void mixAcross(int y, int from, int to);
     /// Mixes and writes columns from..to of picture row `row` into the window.
     template <int Bpp> void writeSmoothedRow(int row, int from, int to, Pixels px);
