@@ -41,11 +41,12 @@ void ScreenshotsAtFrames::finish(const Screen&, std::int64_t, std::int64_t) {
 }
 
 void ScreenshotsOnRequest::screenshotAsked(const Screen& screen) {
-    const std::string path = stampedPath(name_, ".png");
     try {
-        writeScreenPng(path, screen);
-        tellPerson(name_, "screen saved as", path);
-        tell(RecorderNews::Kind::saved, path);
+        StampedFile file(name_, ".png");
+        writeScreenPng(file.path(), screen);
+        file.keep();
+        tellPerson(name_, "screen saved as", file.path());
+        tell(RecorderNews::Kind::saved, file.path());
     } catch (const std::exception& failure) {
         std::cerr << name_ << ": " << failure.what() << '\n';
         tell(RecorderNews::Kind::failed, failure.what());
