@@ -279,6 +279,7 @@ describe('scaling', () => {
         const sharp = await page.evaluate(() => window.tidepool.placement.width);
         assert.ok(sharp > 800, `sharp: as large as fits (${sharp} px wide)`);
         await page.selectOption('#scale', 'crisp');
+        assert.equal(await page.locator('#status').textContent(), 'Crisp: whole factors');
         assert.deepEqual(await page.evaluate(() => [window.tidepool.placement.width, window.tidepool.placement.height]),
                          [640, 480]);
         assert.match(page.url(), /scale=crisp/);
@@ -445,6 +446,7 @@ describe('the pace', () => {
         await readoutHas(page, 'lines  60 fps');
         await page.keyboard.press('Control+F11');
         await readoutHas(page, 'lines  45 fps');
+        assert.equal(await page.locator('#status').textContent(), '45 fps', 'the notice says it');
         await page.keyboard.press('Control+F11');
         await readoutHas(page, 'lines  30 fps');
         await page.click('#faster');
@@ -454,6 +456,14 @@ describe('the pace', () => {
         await readoutHas(page, 'lines  90 fps');
         await page.click('#slower');
         await readoutHas(page, 'lines  60 fps');
+        // A pause says so as long as it lasts; the pace changes in it and it goes on.
+        await page.keyboard.press('Pause');
+        await page.waitForFunction(() => document.getElementById('status').textContent === 'Paused — any key goes on');
+        await page.keyboard.press('Control+F12');
+        await page.waitForFunction(() => document.getElementById('status').textContent === '90 fps');
+        await page.keyboard.press('2'); // ends the pause, dropped
+        await readoutHas(page, 'lines  90 fps');
+        await page.waitForFunction(() => document.getElementById('status').textContent === '');
         await page.context().close();
     });
 });

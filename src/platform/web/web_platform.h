@@ -19,6 +19,8 @@
 //    page's link to what is shown.
 //  - The page places and scales the picture by the shared placement rule, which it asks
 //    through tidepool_place_picture (page_bridge.cpp).
+//  - The notices (notices.h: a file saved, a recording, the pace, a pause, the scaling)
+//    show in the page's status line.
 //  - The speaker sounds through the page's audio (web_sound.h), timed by the ticks.
 //  - The page asks the run to stop when another program is chosen.
 //  - Ctrl+Shift+F5 and Ctrl+Alt+F5 (and the page's Record button, which sends the first)
@@ -61,6 +63,8 @@ protected:
     bool keysCanArrive() const override { return true; }
     /// The line under the picture.
     void showReadout(std::string_view text) override;
+    /// The page's status line.
+    void showNotice(const Notice& notice) override;
 
 private:
     void keyPressed(const PageKey& key);

@@ -1,23 +1,13 @@
 // The page's controls: fullscreen, screenshot, Record, the link, the pad, the pace, the
-// scaling, Mute and the volume, the program choice and "Start again"; and the status line
-// they speak in.
+// scaling, Mute and the volume, the program choice and "Start again".
 import { params } from './address.js';
 import { currentLink } from './link.js';
 import { queueKey } from './keys.js';
-import { currentScaleMode, saveScreenshot, setScaleMode, toggleFullscreen, layout } from './picture.js';
+import { currentScaleMode, layout, saveScreenshot, setScaleMode, tellScaling, toggleFullscreen } from './picture.js';
 import { toggleRecording } from './recording.js';
 import { startAgain, switchTo } from './run.js';
 import { setVolume, toggleMute } from './sound.js';
-import { $, tidepool } from './status.js';
-
-let statusTimer = 0;
-
-/// A short word in the status line, gone after a few seconds.
-function tell(text) {
-    $('status').textContent = text;
-    clearTimeout(statusTimer);
-    statusTimer = setTimeout(() => { $('status').textContent = ''; }, 3000);
-}
+import { $, tell, tidepool } from './status.js';
 
 function showPad(shown) {
     $('pad').hidden = !shown;
@@ -39,7 +29,7 @@ async function copyLink() {
         tell('Link copied');
     } catch {
         // No clipboard here: the link is shown to be copied by hand.
-        tell('Copy this link: ' + link);
+        tell('Copy this link: ' + link, 0);
     }
 }
 
@@ -65,6 +55,7 @@ export function wireControls() {
     $('scale').value = currentScaleMode();
     $('scale').addEventListener('change', () => {
         setScaleMode($('scale').value);
+        tellScaling();
         const url = new URL(location.href);
         url.searchParams.set('scale', currentScaleMode());
         history.replaceState(null, '', url);

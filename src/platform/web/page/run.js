@@ -7,7 +7,7 @@ import { attach, drawNow, showProgram, takePlacement, usePlacementRule, waitForD
 import { clearKeys, nextKey } from './keys.js';
 import { recordingAtRun, recordingToggled } from './recording.js';
 import { playSound, restartSound } from './sound.js';
-import { $, tidepool } from './status.js';
+import { $, tell, tidepool } from './status.js';
 
 let stopRequested = false;
 let nextProgram = null;
@@ -53,6 +53,7 @@ const pageCalls = {
     recordingToggled,
     nextKey,
     keyTyped,
+    showNotice: tell,
     stopRequested() { return stopRequested; },
     waitForDraw,
     speakerChanged(tick, divisor, atMs) {
