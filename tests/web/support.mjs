@@ -74,6 +74,41 @@ export async function startSession() {
     };
 }
 
+/// Lets the pages of `context` be hidden and shown as a tab behind another is (a headless
+/// browser's pages are always shown): window.tidepoolTest.setHidden(true) makes the page
+/// hidden and holds its animation frames until it is shown again.
+export async function emulateHiding(context) {
+    await context.addInitScript(() => {
+        let hidden = false;
+        const held = [];
+        const request = window.requestAnimationFrame.bind(window);
+        Object.defineProperty(Document.prototype, 'hidden', { get: () => hidden, configurable: true });
+        Object.defineProperty(Document.prototype, 'visibilityState',
+                              { get: () => (hidden ? 'hidden' : 'visible'), configurable: true });
+        window.requestAnimationFrame = (callback) => {
+            if (!hidden) return request(callback);
+            held.push(callback);
+            return 0;
+        };
+        window.tidepoolTest = {
+            setHidden(value) {
+                hidden = value;
+                if (!hidden) for (const callback of held.splice(0)) request(callback);
+                document.dispatchEvent(new Event('visibilitychange'));
+            },
+        };
+    });
+}
+
+/// Whether the page answers a call within `ms` (a page whose thread is held never does).
+export async function answers(page, ms) {
+    let timer;
+    const late = new Promise((resolve) => { timer = setTimeout(() => resolve(false), ms); });
+    const answered = await Promise.race([page.evaluate(() => true), late]);
+    clearTimeout(timer);
+    return answered;
+}
+
 export async function waitForState(page, state, timeout = 15000) {
     await page.waitForFunction((s) => window.tidepool && window.tidepool.state === s, state,
                                { timeout });

@@ -22,6 +22,8 @@
     const canvas = $('screen');
     const context = canvas.getContext('2d', { alpha: false });
     const params = new URLSearchParams(location.search);
+    /// The build this page belongs to: every file it loads carries it.
+    const VERSION = document.querySelector('meta[name=tidepool-version]').content;
 
     // What the page tells scripts (and tests) about itself.
     const tidepool = {
@@ -46,6 +48,10 @@
         /// With ?soundtap: what reached the end of the audio graph.
         tapped: [],
         audioState: 'none',
+        version: VERSION,
+        /// Whether the server has a build other than this page's (found when a run starts
+        /// and when the page is shown again).
+        newVersion: false,
     };
     window.tidepool = tidepool;
 
@@ -96,7 +102,7 @@
         $('sound-hint').hidden = audio.state === 'running';
         if (params.has('soundtap') && audio.audioWorklet) {
             // The tap listens at the end of the graph, after the volume.
-            tidepool.tapReady = audio.audioWorklet.addModule('sound-tap.js').then(() => {
+            tidepool.tapReady = audio.audioWorklet.addModule('sound-tap.js?v=' + VERSION).then(() => {
                 const tap = new AudioWorkletNode(audio, 'sound-tap');
                 tap.port.onmessage = (event) => tidepool.tapped.push(event.data);
                 gain.disconnect();
@@ -214,6 +220,61 @@
         });
     }
 
+    /// Draws what the program showed and the canvas does not have yet, and forgets the
+    /// picture: the program is about to free it.
+    function detach(picturePtr) {
+        if (picturePtr === picture) draw();
+        picture = 0;
+        image = null;
+    }
+
+    // --- A hidden page: the program holds, and so does its sound ------------------------
+
+    let shownWaiters = [];
+    let suspendedWhileHidden = false;
+
+    function wakeShownWaiters() {
+        const waiting = shownWaiters;
+        shownWaiters = [];
+        for (const wake of waiting) wake();
+    }
+
+    /// Resolves after `ms`, or as soon as the page is hidden (the program then holds).
+    function sleep(ms) {
+        return new Promise((wake) => {
+            const done = () => {
+                clearTimeout(timer);
+                document.removeEventListener('visibilitychange', done);
+                wake();
+            };
+            const timer = setTimeout(done, ms);
+            document.addEventListener('visibilitychange', done);
+        });
+    }
+
+    /// Resolves once the page is shown again, or the run is asked to stop.
+    function whenShown() {
+        if (!document.hidden || stopRequested) return Promise.resolve();
+        return new Promise((wake) => shownWaiters.push(wake));
+    }
+
+    function onVisibilityChange() {
+        if (document.hidden) {
+            if (audio && audio.state === 'running') {
+                suspendedWhileHidden = true;
+                audio.suspend();
+            }
+            return;
+        }
+        if (suspendedWhileHidden) {
+            suspendedWhileHidden = false;
+            audio.resume();
+        }
+        soundBase = null; // the sound takes up its place afresh on the audio clock
+        wakeShownWaiters();
+        checkVersion();
+    }
+
     // --- Layout: whole factors of the picture, letterboxed ------------------------------
 
     function layout() {
@@ -269,10 +330,14 @@
             tidepool.exitStatus = status;
             $('ended-text').textContent = tidepool.program + ' has ended.';
             $('ended').hidden = params.has('headless');
+            $('progress').hidden = true;
+            module = null; // the run is over: nothing of it is kept
+            wakeShownWaiters();
             if (nextProgram) {
+                // Once the program's call has returned and its run is gone.
                 const name = nextProgram;
                 nextProgram = null;
-                start(name);
+                setTimeout(() => start(name));
             }
         } else {
             $('ended').hidden = true;
@@ -281,6 +346,7 @@
 
     const pageCalls = {
         attach,
+        detach,
         drawNow(picturePtr) {
             attach(picturePtr);
             draw();
@@ -295,13 +361,50 @@
         nextKey() { return keys.shift() || null; },
         stopRequested() { return stopRequested; },
         waitForDraw,
+        sleep,
+        whenShown,
+        write(stream, text) { $('messages').textContent += text; },
+        progress(virtualSeconds, frames) {
+            tidepool.progress = { seconds: virtualSeconds, frames };
+            const of = (name, unit) => (params.has(name) ? ` of ${params.get(name)}${unit}` : '');
+            $('progress-text').textContent = `On virtual time: ${virtualSeconds.toFixed(1)} s` +
+                of('seconds', ' s') + `, frame ${frames}` + of('frames', '');
+            $('progress').hidden = false;
+        },
         speakerChanged(tick, divisor, atMs) {
             tidepool.tones.push({ tick, divisor, atMs, soundsAt: null });
         },
         sound: playSound,
     };
 
+    /// The program, compiled once for the page's life: every run starts from it, so that a
+    /// new build on the server never mixes with this page's own files.
+    let compiled = null;
+
+    function instantiateWasm(imports, receive) {
+        if (!compiled) {
+            compiled = WebAssembly.compileStreaming(fetch('tidepool.wasm?v=' + VERSION));
+            compiled.catch(() => { compiled = null; });
+        }
+        compiled.then((wasm) => WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm)))
+            .catch((error) => $('messages').textContent += String(error) + '\n');
+        return {};
+    }
+
+    /// Asks the server which build it has now; a build other than this page's is offered
+    /// as a reload (this page's runs go on with its own).
+    function checkVersion() {
+        if (location.protocol === 'file:' || tidepool.newVersion) return;
+        fetch('version.json', { cache: 'no-store' }).then((response) => response.json()).then((found) => {
+            if (found.version && found.version !== VERSION) {
+                tidepool.newVersion = true;
+                $('new-version').hidden = false;
+            }
+        }).catch(() => {});
+    }
+
     function start(name) {
+        if (module) return; // one run at a time
         tidepool.program = name;
         tidepool.state = 'loading'; // until the program shows its title
         tidepool.tones = [];
@@ -321,7 +424,8 @@
         }
         const print = (text) => { $('messages').textContent += text + '\n'; };
         // The options become the program's Module: its memory appears on it.
-        const options = { arguments: [name, ...commandLine()], page: pageCalls, print, printErr: print };
+        const options = { arguments: [name, ...commandLine()], page: pageCalls, print, printErr: print,
+                          instantiateWasm };
         module = options;
         createTidepool(options).catch((error) => print(String(error)));
     }
@@ -331,6 +435,7 @@
         const url = new URL(location.href);
         url.searchParams.set('program', name);
         history.replaceState(null, '', url);
+        checkVersion();
         if (tidepool.state === 'ended') {
             start(name);
         } else {
@@ -363,13 +468,23 @@
         volume = Number(event.target.value) / 100;
         applyVolume();
     });
-    $('again').addEventListener('click', () => start(tidepool.program));
+    $('again').addEventListener('click', () => {
+        if (tidepool.state !== 'ended') return; // a second click of the same end
+        checkVersion();
+        start(tidepool.program);
+    });
+    $('stop').addEventListener('click', () => {
+        stopRequested = true;
+        wakeShownWaiters();
+    });
+    $('reload').addEventListener('click', () => location.reload());
+    document.addEventListener('visibilitychange', onVisibilityChange);
     for (const radio of document.querySelectorAll('input[name=program]')) {
         radio.tabIndex = -1;
         radio.addEventListener('change', () => switchTo(radio.value));
     }
     if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-        tidepool.serviceWorker = navigator.serviceWorker.register('sw.js').then(
+        tidepool.serviceWorker = navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then(
             () => navigator.serviceWorker.ready, () => null);
     }
     setUpAudio();
