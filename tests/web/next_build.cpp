@@ -5,7 +5,7 @@
 
 // clang-format off
 EM_JS(void, tidepool_next_build, (), {
-    Module.nextBuild = true;
+    window.tidepoolNextBuild = true;
 });
 // clang-format on
 

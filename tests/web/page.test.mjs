@@ -13,6 +13,7 @@ let session;
 before(async () => { session = await startSession(); });
 after(async () => {
     assert.deepEqual(session.foreign, [], 'no request leaves the page\'s origin');
+    assert.deepEqual(session.violations, [], 'nothing breaches the page\'s Content-Security-Policy');
     await session.close();
 });
 

@@ -15,9 +15,10 @@ const types = {
     '.webmanifest': 'application/manifest+json',
 };
 
-/// Serves `dir`; resolves to { url, close() }. `port` 0 takes a free one.
+/// Serves `dir`; resolves to { url, close(), serveFrom(dir) }, where serveFrom puts
+/// another folder in its place (a new build deployed). `port` 0 takes a free one.
 export function serve(dir, port = 0) {
-    const root = resolve(dir);
+    let root = resolve(dir);
     const server = createServer(async (request, response) => {
         const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
         const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
@@ -41,6 +42,7 @@ export function serve(dir, port = 0) {
             done({
                 url: `http://127.0.0.1:${server.address().port}/`,
                 close: () => new Promise((closed) => server.close(closed)),
+                serveFrom: (next) => { root = resolve(next); },
                 server,
             });
         });

@@ -13,6 +13,9 @@ const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 /// The built page (scripts/web.sh build DIR) and the native programs' folder.
 export const siteDir = process.env.TIDEPOOL_WEB_SITE || join(root, 'build-web/site');
 export const nativeDir = process.env.TIDEPOOL_BIN_DIR || join(root, 'build');
+/// The next version of the page, built beside it with the tests (its program's imports
+/// differ from the page's own).
+export const nextSiteDir = siteDir + '-next';
 
 export const TIMER_HZ = 1193182;
 export const SAMPLES_PER_TICK = 48000 * 2048 / TIMER_HZ;
@@ -41,11 +44,14 @@ export async function startSession() {
     const server = await serve(siteDir);
     const browser = await launch();
     const foreign = [];
+    const violations = [];
     let serving = true;
     return {
         server,
         browser,
         foreign,
+        /// Every breach of the page's Content-Security-Policy, in any page opened.
+        violations,
         async open(query = '', context = null) {
             const owner = context || (await browser.newContext({ viewport: { width: 1200, height: 800 } }));
             const page = await owner.newPage();
@@ -57,6 +63,14 @@ export async function startSession() {
             });
             page.errors = [];
             page.on('pageerror', (error) => page.errors.push(error.message));
+            await page.addInitScript(() => {
+                document.addEventListener('securitypolicyviolation', (event) => {
+                    console.error(`Content Security Policy: ${event.violatedDirective} ${event.blockedURI}`);
+                });
+            });
+            page.on('console', (message) => {
+                if (message.text().includes('Content Security Policy')) violations.push(message.text());
+            });
             await page.goto(server.url + query);
             return page;
         },
