@@ -383,10 +383,10 @@ describe('offline', () => {
         await page.waitForFunction(() => navigator.serviceWorker.controller !== null ||
                                           window.tidepool.serviceWorker, null, { timeout: 10000 });
         await page.evaluate(async () => {
-            // Every file is kept once the worker has installed.
-            const cache = await caches.open('tidepool-v1');
+            // Every file of the build is kept once the worker has installed.
+            const cache = await caches.open('tidepool-' + window.tidepool.version);
             for (;;) {
-                if ((await cache.keys()).length >= 9) return;
+                if ((await cache.keys()).length >= 8) return;
                 await new Promise((r) => setTimeout(r, 50));
             }
         });

@@ -383,7 +383,10 @@
 
     function instantiateWasm(imports, receive) {
         if (!compiled) {
-            compiled = WebAssembly.compileStreaming(fetch('tidepool.wasm?v=' + VERSION));
+            const address = 'tidepool.wasm?v=' + VERSION;
+            // A server that does not call it application/wasm gets it compiled all the same.
+            compiled = WebAssembly.compileStreaming(fetch(address)).catch(() =>
+                fetch(address).then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
             compiled.catch(() => { compiled = null; });
         }
         compiled.then((wasm) => WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm)))
