@@ -381,7 +381,8 @@ std::string usageText(std::string_view program_name, BreakHandling break_handlin
            "  (or Ctrl+Alt+F5)        current folder, named " +
            name +
            "-YYYYMMDD-HHMMSS.gif\n"
-           "  Ctrl+F11 / Ctrl+F12     half / twice the pace (1 to 480 frames a second)\n"
+           "  Ctrl+F11 / Ctrl+F12     a slower / faster pace: 1, 2, 3, 5, 10, 15, 20, 30,\n"
+           "                          45, 60, 90, 120, 240 or 480 frames a second\n"
            "The window's title is the readout: the wavelengths, the beam width, the drawing\n"
            "and the pace.\n"
            "In the terminal that started the window, Ctrl+C acts as Ctrl+Break and a second\n"

@@ -1,5 +1,6 @@
 #include "platform/platform_base.h"
 
+#include "platform/pace_ladder.h"
 #include "platform/pc/timebase.h"
 
 #include <algorithm>
@@ -295,16 +296,12 @@ void PlatformBase::updateReadout() {
     }
 }
 
-void PlatformBase::halvePace() {
-    if (pacer_.rate() > 0) {
-        pacer_.setRate(std::clamp(pacer_.rate() / 2, slowest_fps, fastest_fps));
-    }
+void PlatformBase::slowerPace() {
+    pacer_.setRate(tidepool::slowerPace(pacer_.rate()));
 }
 
-void PlatformBase::doublePace() {
-    if (pacer_.rate() > 0 && pacer_.rate() < fastest_fps) {
-        pacer_.setRate(std::min(pacer_.rate() * 2, fastest_fps));
-    }
+void PlatformBase::fasterPace() {
+    pacer_.setRate(tidepool::fasterPace(pacer_.rate()));
 }
 
 std::vector<std::string> PlatformBase::finish() {

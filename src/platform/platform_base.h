@@ -68,10 +68,6 @@ public:
     /// changed none of them. An empty source stops it.
     void setReadout(ReadoutSource source);
 
-    /// The slowest and fastest pace the keys that change it reach, in frames a second.
-    static constexpr int slowest_fps = 1;
-    static constexpr int fastest_fps = 480;
-
 protected:
     /// Time since the run began.
     virtual std::int64_t now() = 0;
@@ -106,10 +102,10 @@ protected:
     /// A person asked to start or stop a recording: the recorders hear of it with the next
     /// complete picture.
     void askToToggleRecording() { recording_toggle_asked_ = true; }
-    /// A person asked for half or twice the pace, within slowest_fps..fastest_fps, from the
-    /// next frame on. An unpaced run stays unpaced.
-    void halvePace();
-    void doublePace();
+    /// A person asked for the next slower or faster pace of the ladder (pace_ladder.h), from
+    /// the next frame on. An unpaced run stays unpaced.
+    void slowerPace();
+    void fasterPace();
     /// The show rule: outside a frame the screen as it stands is a complete picture; it is
     /// shown on the device and handed to the recorders. Inside a frame nothing is shown.
     /// `show` looks at outside events first; `showPicture` does not.

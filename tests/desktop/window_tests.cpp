@@ -281,11 +281,14 @@ TEST(DesktopWindow, TheTitleReadsOutAndThePlatformsChordsShootRecordAndPace) {
     sleepFor(1500ms); // into the waves
     EXPECT_EQ(titleOf(id), "tidepool \u2014 wave 1: 150.9  wave 2: 185.0  beam 10  dots  60 fps");
 
-    // The pace halves and doubles within 1 to 480 frames a second, and the title follows.
+    // The pace steps along its ladder, back to 60 and down, and the title follows.
     key("ctrl+F12");
     sleepFor(300ms);
-    EXPECT_TRUE(titleOf(id).ends_with("  dots  120 fps")) << titleOf(id);
-    key("ctrl+F11 ctrl+F11 ctrl+F11");
+    EXPECT_TRUE(titleOf(id).ends_with("  dots  90 fps")) << titleOf(id);
+    key("ctrl+F11");
+    sleepFor(300ms);
+    EXPECT_TRUE(titleOf(id).ends_with("  dots  60 fps")) << titleOf(id);
+    key("ctrl+F11 ctrl+F11 ctrl+F11 ctrl+F11");
     sleepFor(400ms);
     key("Up");
     sleepFor(400ms);

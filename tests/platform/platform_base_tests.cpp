@@ -15,8 +15,8 @@ class TestBackEnd final : public PlatformBase {
 public:
     explicit TestBackEnd(int fps) : PlatformBase(paced(fps), BreakHandling::immediate) {}
     bool consoleInteractive() const override { return false; }
-    using PlatformBase::doublePace;
-    using PlatformBase::halvePace;
+    using PlatformBase::fasterPace;
+    using PlatformBase::slowerPace;
     std::int64_t time() const { return now_ns_; }
     std::vector<std::string> readouts;
 
@@ -41,29 +41,32 @@ void frame(TestBackEnd& platform) {
     platform.frameEnd();
 }
 
-TEST(Pace, HalvesAndDoublesWithinOneTo480FramesASecond) {
+TEST(Pace, StepsAlongALadderThrough60WithinOneTo480FramesASecond) {
     struct Case {
         int fps;
-        const char* presses; ///< + twice the pace, - half
+        const char* presses; ///< + the next faster pace, - the next slower
         int expected;
     };
     const Case cases[] = {
-        {60, "+", 120},    {60, "+++", 480}, {60, "++++", 480}, {60, "-", 30},
-        {60, "--+", 30},   {45, "-", 22},    {3, "--", 1},      {1, "-+", 2},
-        {1000, "+", 1000}, {1000, "-", 480}, {0, "+", 0},       {0, "-", 0},
+        {60, "-", 45},      {60, "+", 90},        {60, "---", 20},       {60, "++", 120},
+        {60, "-+", 60},     {60, "--++", 60},     {60, "+-", 60},        {60, "++++", 480},
+        {60, "+++++", 480}, {60, "---------", 1}, {60, "----------", 1}, {1, "-+", 2},
+        {3, "+", 5},        {50, "-", 45},        {50, "+", 60},         {7, "-", 5},
+        {1000, "+", 1000},  {1000, "-", 480},     {0, "+", 0},           {0, "-", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.fps) + " " + c.presses);
         TestBackEnd platform(c.fps);
         frame(platform);
         for (const char* press = c.presses; *press != '\0'; ++press) {
-            *press == '+' ? platform.doublePace() : platform.halvePace();
+            *press == '+' ? platform.fasterPace() : platform.slowerPace();
         }
         frame(platform);
         const std::int64_t start = platform.time();
         frame(platform);
         const std::int64_t expected = c.expected > 0 ? 1'000'000'000 / c.expected : 0;
-        EXPECT_EQ(platform.time() - start, expected) << "one frame at the new pace";
+        // A frame ends on the whole nanosecond: one more or less than the exact share.
+        EXPECT_NEAR(platform.time() - start, expected, 1) << "one frame at the new pace";
     }
 }
 
@@ -89,10 +92,10 @@ TEST(Readout, IsMadeAtAFramesEndOnlyWhenItsValuesChanged) {
     beam = 11;
     frame(platform);
     frame(platform);
-    platform.doublePace();
+    platform.fasterPace();
     frame(platform);
     frame(platform);
-    EXPECT_EQ(platform.readouts, (std::vector<std::string>{"10 at 60", "11 at 60", "11 at 120"}));
+    EXPECT_EQ(platform.readouts, (std::vector<std::string>{"10 at 60", "11 at 60", "11 at 90"}));
     EXPECT_EQ(texts_made, 3);
 }
 

@@ -21,7 +21,9 @@ const sizeOf = (name) => {
 const kb = (n) => (n / 1024).toFixed(1) + ' KB';
 let codePlain = 0;
 let codeGzipped = 0;
-for (const name of ['tidepool.wasm', 'tidepool.js', 'page.js']) {
+// The program and every script of the page (its modules, the service worker, the tap).
+const code = readdirSync(siteDir).filter((name) => /\.(wasm|js)$/.test(name)).sort();
+for (const name of code) {
     const size = sizeOf(name);
     codePlain += size.plain;
     codeGzipped += size.gzipped;

@@ -2,11 +2,11 @@
 // program's, keys, the sound that reaches the audio graph, and the page offline.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import {
     TIMER_HZ, nativePicture, pictureDigest, pitch, pixelsDifferingFrom,
-    runNative, startSession, tempDir, waitForState, wavTones,
+    runNative, siteDir, startSession, tempDir, waitForState, wavTones,
 } from './support.mjs';
 
 let session;
@@ -382,14 +382,24 @@ describe('offline', () => {
         await page.evaluate(() => window.tidepool.serviceWorker);
         await page.waitForFunction(() => navigator.serviceWorker.controller !== null ||
                                           window.tidepool.serviceWorker, null, { timeout: 10000 });
-        await page.evaluate(async () => {
-            // Every file of the build is kept once the worker has installed.
+        // Every file of the page's folder is kept once the worker has installed, under the
+        // build's name (the worker itself is the browser's to keep, index.html is kept as
+        // the folder's own address, and version.json always comes from the server).
+        const files = readdirSync(siteDir).filter((name) => !['sw.js', 'index.html', 'version.json'].includes(name))
+            .concat(['']);
+        const missing = await page.evaluate(async (names) => {
             const cache = await caches.open('tidepool-' + window.tidepool.version);
-            for (;;) {
-                if ((await cache.keys()).length >= 8) return;
+            const lacking = async () => {
+                const kept = new Set((await cache.keys()).map((r) => new URL(r.url).pathname.slice(1)));
+                return names.filter((name) => !kept.has(name));
+            };
+            for (let tries = 0; tries < 100; ++tries) {
+                if ((await lacking()).length === 0) return [];
                 await new Promise((r) => setTimeout(r, 50));
             }
-        });
+            return lacking();
+        }, files);
+        assert.deepEqual(missing, [], 'the worker keeps every file of the page');
         // The server goes away: only the kept files can answer now.
         await session.stopServing();
         await page.reload();

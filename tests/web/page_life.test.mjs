@@ -3,7 +3,7 @@
 // picture of a run, and a new build deployed under an open page.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
+import { existsSync, readdirSync } from 'node:fs';
 import {
     TIMER_HZ, answers, emulateHiding, nativePicture, nextSiteDir, pictureDigest,
     pixelsDifferingFrom, runNative, siteDir, startSession, waitForState,
@@ -238,7 +238,10 @@ describe('a new build under an open page', () => {
             const next = await page.evaluate(() => window.tidepool.version);
             assert.notEqual(next, first);
             assert.equal(await page.evaluate(() => window.tidepoolNextBuild), true, 'the new program');
-            const keptAlone = [['tidepool-' + next, 8]];
+            // The folder's files but the worker, index.html (kept as the folder's own
+            // address) and version.json (always the server's).
+            const files = readdirSync(nextSiteDir).filter((name) => !['sw.js', 'index.html', 'version.json'].includes(name));
+            const keptAlone = [['tidepool-' + next, files.length + 1]];
             for (let tries = 0; JSON.stringify(await kept()) !== JSON.stringify(keptAlone) && tries < 100; ++tries) {
                 await page.waitForTimeout(100);
             }

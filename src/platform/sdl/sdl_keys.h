@@ -23,8 +23,8 @@ struct KeyAction {
         ctrl_break,   ///< Ctrl+Break (Ctrl+Pause)
         print_screen, ///< PrintScreen or Ctrl+F5: the platform saves the screen
         record,       ///< Ctrl+Alt+F5 or Ctrl+Shift+F5: a GIF recording starts or stops
-        slower,       ///< Ctrl+F11: half the pace
-        faster        ///< Ctrl+F12: twice the pace
+        slower,       ///< Ctrl+F11: the next slower pace
+        faster        ///< Ctrl+F12: the next faster pace
     };
     Kind kind = Kind::nothing;
     std::string key;

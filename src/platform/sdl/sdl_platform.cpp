@@ -385,10 +385,10 @@ void SdlPlatform::keyPressed(const SDL_KeyboardEvent& key) {
         }
         break;
     case KeyAction::Kind::slower:
-        halvePace();
+        slowerPace();
         break;
     case KeyAction::Kind::faster:
-        doublePace();
+        fasterPace();
         break;
     }
 }

@@ -17,7 +17,7 @@
 //  - Keys become PC key strings (see sdl_keys.h). The platform keeps Alt+Enter, Pause
 //    (suspends until the next key, which is dropped), PrintScreen and Ctrl+F5 (a
 //    screenshot through the recorders), Ctrl+Alt+F5 and Ctrl+Shift+F5 (a GIF recording
-//    starts or stops), Ctrl+F11 and Ctrl+F12 (half and twice the pace) and Ctrl+Break.
+//    starts or stops), Ctrl+F11 and Ctrl+F12 (a slower and a faster pace) and Ctrl+Break.
 //    SIGINT stands for Ctrl+Break, a second one ends the process; SIGTERM, SIGHUP and
 //    closing the window end the run with status 0. A lost display ends it with one line
 //    and status 1, its outputs written (x11_display_watch.h).

@@ -1,10 +1,10 @@
 #pragma once
 
-// The calls between the web back-end and the page's own script (page.js). The page keeps
-// its key presses in a queue that the back-end empties whenever time passes; it draws the
-// picture from the back-end's memory in its requestAnimationFrame callback and plays the
-// sound that the back-end renders. No call goes from the page into the program while the
-// program waits: the page only reads and writes memory then.
+// The calls between the web back-end and the page's own scripts (the modules in page/;
+// run.js hands the program these calls). The page keeps its key presses in a queue that the
+// back-end empties whenever time passes; it draws the picture from the back-end's memory in its
+// requestAnimationFrame callback and plays the sound that the back-end renders. No call goes from
+// the page into the program while the program waits: the page only reads and writes memory then.
 
 #include "platform/web/shown_picture.h"
 

@@ -24,7 +24,8 @@
 // What it does not do: write files (the page makes its screenshots from the canvas), take
 // PrintScreen or Alt+Enter (the page's buttons and the page itself do), run without a page.
 // What it depends on: PlatformBase, the PC key table, the speaker's sound, emscripten's
-// Asyncify through page_bridge.h (the only file that calls into the page), and page.js.
+// Asyncify through page_bridge.h (the only file that calls into the page), and the page's
+// modules in page/.
 
 #include "platform/platform_base.h"
 #include "platform/web/page_bridge.h"

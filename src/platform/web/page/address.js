@@ -1,0 +1,29 @@
+// The page's address: the run's command line and the program it names, read from it.
+
+export const params = new URLSearchParams(location.search);
+
+/// ?program=tidepool2&headless&type=x%203&frames=100 gives the command line
+/// tidepool2 --headless --type "x 3" --frames 100. ?mute and ?volume=N set the page's
+/// own sound controls, which stay the person's to change; the volume also goes to the
+/// program, which refuses a value out of range as on the command line.
+export function commandLine() {
+    const args = [];
+    for (const [name, value] of params) {
+        if (['program', 'soundtap', 'mute'].includes(name)) continue;
+        args.push('--' + name);
+        if (value !== '' || !['headless', 'mute'].includes(name)) args.push(value);
+    }
+    return args;
+}
+
+export function chosenProgram() {
+    const asked = params.get('program');
+    return asked === 'tidepool2' ? 'tidepool2' : 'tidepool';
+}
+
+/// Puts the program chosen into the page's address, so that a reload starts it again.
+export function rememberProgram(name) {
+    const url = new URL(location.href);
+    url.searchParams.set('program', name);
+    history.replaceState(null, '', url);
+}

@@ -1,0 +1,143 @@
+// The program's sound on the audio clock: the audio graph, the volume and Mute, and the
+// placing of each block the program hands over so that every tone keeps its tick.
+import { params } from './address.js';
+import { versioned } from './build.js';
+import { $, tidepool } from './status.js';
+
+const SAMPLE_RATE = 48000;
+/// How far the sound trails the program's ticks: the program hands over its sound up
+/// to the moment it stands at, and the audio clock plays it this much later.
+const SOUND_DELAY_S = 0.06;
+/// A block that would start sooner than this from now is late.
+const SOUND_MARGIN_S = 0.004;
+/// How far the audio clock may drift from the page's before the sound moves (the audio
+/// clock advances in steps of its device's blocks: this is well above them).
+const SOUND_DRIFT_S = 0.025;
+const TIMER_HZ = 1193182;
+const CLOCKS_PER_TICK = 2048;
+
+let audio = null;
+let gain = null;
+let muted = params.has('mute');
+let volume = 1;
+if (/^\d{1,3}$/.test(params.get('volume') ?? '') && Number(params.get('volume')) <= 100) {
+    volume = Number(params.get('volume')) / 100;
+}
+let lastBlockEnd = -1; // the sample after the last block scheduled
+let soundBase = null;  // audio clock time of run sample 0
+
+export function setUpAudio() {
+    const AudioContextType = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContextType) return;
+    audio = new AudioContextType({ sampleRate: SAMPLE_RATE, latencyHint: 'interactive' });
+    gain = audio.createGain();
+    gain.connect(audio.destination);
+    tidepool.audioState = audio.state;
+    audio.onstatechange = () => {
+        tidepool.audioState = audio.state;
+        $('sound-hint').hidden = audio.state === 'running';
+    };
+    $('sound-hint').hidden = audio.state === 'running';
+    if (params.has('soundtap') && audio.audioWorklet) {
+        // The tap listens at the end of the graph, after the volume.
+        tidepool.tapReady = audio.audioWorklet.addModule(versioned('sound-tap.js')).then(() => {
+            const tap = new AudioWorkletNode(audio, 'sound-tap');
+            tap.port.onmessage = (event) => tidepool.tapped.push(event.data);
+            gain.disconnect();
+            gain.connect(tap);
+            tap.connect(audio.destination);
+        });
+    }
+    applyVolume();
+}
+
+function applyVolume() {
+    if (gain) gain.gain.value = muted ? 0 : volume;
+    $('volume').value = String(Math.round(volume * 100));
+    $('mute').setAttribute('aria-pressed', String(muted));
+    $('mute').textContent = muted ? 'Unmute' : 'Mute';
+}
+
+export function toggleMute() {
+    muted = !muted;
+    applyVolume();
+}
+
+/// `percent`: 0 to 100.
+export function setVolume(percent) {
+    volume = percent / 100;
+    applyVolume();
+}
+
+/// Browsers start the sound only after a gesture on the page.
+export function resumeSound() {
+    if (audio && audio.state !== 'running') audio.resume();
+}
+
+let suspendedWhileHidden = false;
+
+/// A hidden page holds the sound (the program holds too); shown again, the sound takes up
+/// its place on the audio clock afresh, where the program goes on.
+export function holdSound(hidden) {
+    if (hidden) {
+        if (audio && audio.state === 'running') {
+            suspendedWhileHidden = true;
+            audio.suspend();
+        }
+        return;
+    }
+    if (suspendedWhileHidden) {
+        suspendedWhileHidden = false;
+        audio.resume();
+    }
+    soundBase = null;
+}
+
+/// A new run's sound takes up its place on the audio clock afresh.
+export function restartSound() {
+    lastBlockEnd = -1;
+    soundBase = null;
+    tidepool.soundAnchor = null;
+    tidepool.lateBlocks = 0;
+    tidepool.soundWanderMs = 0;
+}
+
+export function playSound(first, samples) {
+    if (!audio || audio.state !== 'running') {
+        soundBase = null; // unheard: the sound takes up its place afresh once it runs
+        return;
+    }
+    const count = samples.length;
+    // The program hands over its sound up to the moment it stands at: the block's end
+    // is now, and it sounds SOUND_DELAY_S later on the audio clock.
+    const nominal = audio.currentTime + SOUND_DELAY_S - (first + count) / SAMPLE_RATE;
+    // One place on the audio clock for the whole run, so that every tone keeps its
+    // tick; it moves only in a silence, once the two clocks have drifted apart.
+    if (soundBase === null || (first !== lastBlockEnd && Math.abs(nominal - soundBase) > SOUND_DRIFT_S)) {
+        soundBase = nominal;
+        if (tidepool.soundAnchor === null) tidepool.soundAnchor = soundBase;
+    }
+    tidepool.soundWanderMs = Math.max(tidepool.soundWanderMs, Math.abs(nominal - soundBase) * 1000);
+    let start = soundBase + first / SAMPLE_RATE;
+    const earliest = audio.currentTime + SOUND_MARGIN_S;
+    if (start < earliest) {
+        soundBase += earliest - start;
+        start = earliest;
+        ++tidepool.lateBlocks;
+    }
+    const buffer = audio.createBuffer(1, count, SAMPLE_RATE);
+    const channel = buffer.getChannelData(0);
+    for (let i = 0; i < count; ++i) channel[i] = samples[i] / 32768;
+    const source = audio.createBufferSource();
+    source.buffer = buffer;
+    source.connect(gain);
+    source.start(start);
+    lastBlockEnd = first + count;
+    // The changes this block holds now have their place on the audio clock.
+    for (const tone of tidepool.tones) {
+        const sample = tone.tick * CLOCKS_PER_TICK * SAMPLE_RATE / TIMER_HZ;
+        if (tone.soundsAt === null && sample >= first && sample < first + count) {
+            tone.soundsAt = soundBase + sample / SAMPLE_RATE;
+        }
+    }
+}

@@ -1,0 +1,35 @@
+// What the page tells scripts (and tests) about itself, window.tidepool, and the lookup of
+// the page's elements that every part of the page uses.
+
+export const $ = (id) => document.getElementById(id);
+
+export const tidepool = {
+    state: 'loading',
+    program: '',
+    exitStatus: null,
+    readout: '',
+    /// performance.now() at the first drawn title frame, and at the page's start.
+    firstTitleFrameMs: null,
+    framesDrawn: 0,
+    /// Pictures the program showed (each drawn, unless one came before the last was).
+    picturesShown: 0,
+    /// Every change of the speaker's drive: tick, divisor, when the program made it
+    /// (ms of run time) and when it sounds on the audio clock (s, null when unheard).
+    tones: [],
+    /// Where run time 0 lies on the audio clock, once the sound has begun.
+    soundAnchor: null,
+    /// Sound blocks that had to be moved later because they came too late.
+    lateBlocks: 0,
+    /// The furthest the audio clock wandered from the page's clock, in ms.
+    soundWanderMs: 0,
+    /// With ?soundtap: what reached the end of the audio graph.
+    tapped: [],
+    audioState: 'none',
+    /// The build the page belongs to, and whether the server has another now (looked for
+    /// when a run starts again and when the page is shown again).
+    version: '',
+    newVersion: false,
+    /// How far a run on virtual time has come: { seconds, frames }.
+    progress: null,
+};
+window.tidepool = tidepool;
