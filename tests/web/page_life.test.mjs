@@ -207,7 +207,9 @@ describe('the last picture of a run', () => {
 describe('a new build under an open page', () => {
     test('every path runs one build whole (Start again, a switch, a reload, offline), and the open page offers the new one', async () => {
         assert.ok(existsSync(nextSiteDir), `the next build is in ${nextSiteDir} (scripts/web.sh test builds it)`);
+        // As a plain static server serves: Last-Modified only, no Cache-Control.
         const server = session.server;
+        server.serveFrom(siteDir, 'last-modified');
         const context = await session.browser.newContext();
         const page = await session.open('?program=tidepool', context);
         await waitForState(page, 'title');
@@ -218,7 +220,7 @@ describe('a new build under an open page', () => {
         });
         // The worker keeps this build once it has installed.
         await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
-        server.serveFrom(nextSiteDir);
+        server.serveFrom(nextSiteDir, 'last-modified');
         try {
             // Start again and a switch run this page's own build, and offer the new one.
             await page.keyboard.press('x');
@@ -255,7 +257,7 @@ describe('a new build under an open page', () => {
             }
             assert.deepEqual(await kept(), keptAlone);
         } finally {
-            server.serveFrom(siteDir);
+            server.serveFrom(siteDir, 'no-cache');
         }
         // Offline, the kept build answers whole (the last test of the file: the server
         // stays away).
