@@ -151,20 +151,18 @@ async function measureBrowser(prepare, setUp = async () => {}) {
 const emptyPage = () => measureBrowser(async (page) => {
     await page.setContent('<!doctype html><title>empty</title><body></body>');
 });
-const beamsPage = () => measureBrowser(async (page, local) => {
+/// The page at the zero-based beams.
+async function toTheBeams(page, local) {
     await page.goto(local.server.url + '?program=tidepool');
     await waitForState(page, 'title');
     await page.keyboard.press('x');
     await waitForState(page, 'running');
     await page.keyboard.press('3');
-});
-/// The waves running, then the page hidden behind another tab (as the browser tests hide it).
+}
+const beamsPage = () => measureBrowser(toTheBeams);
+/// The beams running, then the page hidden behind another tab (as the browser tests hide it).
 const hiddenPage = () => measureBrowser(async (page, local) => {
-    await page.goto(local.server.url + '?program=tidepool');
-    await waitForState(page, 'title');
-    await page.keyboard.press('x');
-    await waitForState(page, 'running');
-    await page.keyboard.press('3');
+    await toTheBeams(page, local);
     await page.waitForTimeout(500);
     await page.evaluate(() => window.tidepoolTest.setHidden(true));
 }, emulateHiding);

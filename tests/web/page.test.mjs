@@ -2,10 +2,10 @@
 // program's, keys, the sound that reaches the audio graph, and the page offline.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-    TIMER_HZ, nativePicture, pictureDigest, pitch, pixelsDifferingFrom,
+    TIMER_HZ, keptFiles, nativePicture, pictureDigest, pitch, pixelsDifferingFrom,
     runNative, siteDir, startSession, tempDir, waitForState, wavTones,
 } from './support.mjs';
 
@@ -383,10 +383,8 @@ describe('offline', () => {
         await page.waitForFunction(() => navigator.serviceWorker.controller !== null ||
                                           window.tidepool.serviceWorker, null, { timeout: 10000 });
         // Every file of the page's folder is kept once the worker has installed, under the
-        // build's name (the worker itself is the browser's to keep, index.html is kept as
-        // the folder's own address, and version.json always comes from the server).
-        const files = readdirSync(siteDir).filter((name) => !['sw.js', 'index.html', 'version.json'].includes(name))
-            .concat(['']);
+        // build's name; the folder's own address ('') holds index.html.
+        const files = keptFiles(siteDir).concat(['']);
         const missing = await page.evaluate(async (names) => {
             const cache = await caches.open('tidepool-' + window.tidepool.version);
             const lacking = async () => {

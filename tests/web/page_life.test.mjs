@@ -3,9 +3,9 @@
 // picture of a run, and a new build deployed under an open page.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readdirSync } from 'node:fs';
+import { existsSync } from 'node:fs';
 import {
-    TIMER_HZ, answers, emulateHiding, nativePicture, nextSiteDir, pictureDigest,
+    TIMER_HZ, answers, emulateHiding, keptFiles, nativePicture, nextSiteDir, pictureDigest,
     pixelsDifferingFrom, runNative, siteDir, startSession, waitForState,
 } from './support.mjs';
 
@@ -204,6 +204,47 @@ describe('the last picture of a run', () => {
     });
 });
 
+/// Every cache of the page's origin, with the addresses it holds.
+const cachesOf = (page) => page.evaluate(async () => {
+    const names = await caches.keys();
+    return Promise.all(names.map(async (name) => [name, (await (await caches.open(name)).keys()).length]));
+});
+
+describe('the page\'s own rules', () => {
+    test('the worker keeps the build\'s files alone, whatever addresses are visited', async () => {
+        const context = await session.browser.newContext();
+        const first = await session.open('?program=tidepool', context);
+        await first.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
+        for (const query of ['?program=tidepool2', '?headless&frames=3', '?program=tidepool&frames=5&type=x',
+                             '?program=tidepool2&mute', '?volume=30']) {
+            const visit = await session.open(query, context);
+            await visit.waitForFunction(() => ['title', 'ended'].includes(window.tidepool.state));
+            await visit.close();
+        }
+        const kept = await cachesOf(first);
+        assert.equal(kept.length, 1, 'one cache');
+        assert.equal(kept[0][1], keptFiles(siteDir).length + 1, 'the build\'s files, each once');
+        await context.close();
+    });
+
+    test('the page\'s Content-Security-Policy is in force', async () => {
+        // A page of its own, outside the session's watch for breaches: this one breaches.
+        const context = await session.browser.newContext();
+        const page = await context.newPage();
+        await page.goto(session.server.url + '?program=tidepool');
+        await waitForState(page, 'title');
+        const refused = await page.evaluate(() => new Promise((resolve) => {
+            document.addEventListener('securitypolicyviolation', (event) => resolve(event.violatedDirective));
+            const script = document.createElement('script');
+            script.textContent = 'window.inlineRan = true;';
+            document.body.append(script);
+            setTimeout(() => resolve(window.inlineRan ? 'ran' : 'nothing said'), 2000);
+        }));
+        assert.equal(refused, 'script-src-elem', 'an inline script is refused');
+        await context.close();
+    });
+});
+
 describe('a new build under an open page', () => {
     test('every path runs one build whole (Start again, a switch, a reload, offline), and the open page offers the new one', async () => {
         assert.ok(existsSync(nextSiteDir), `the next build is in ${nextSiteDir} (scripts/web.sh test builds it)`);
@@ -214,10 +255,7 @@ describe('a new build under an open page', () => {
         const page = await session.open('?program=tidepool', context);
         await waitForState(page, 'title');
         const first = await page.evaluate(() => window.tidepool.version);
-        const kept = () => page.evaluate(async () => {
-            const names = await caches.keys();
-            return Promise.all(names.map(async (name) => [name, (await (await caches.open(name)).keys()).length]));
-        });
+        const kept = () => cachesOf(page);
         // The worker keeps this build once it has installed.
         await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
         server.serveFrom(nextSiteDir, 'last-modified');
@@ -240,22 +278,13 @@ describe('a new build under an open page', () => {
             const next = await page.evaluate(() => window.tidepool.version);
             assert.notEqual(next, first);
             assert.equal(await page.evaluate(() => window.tidepoolNextBuild), true, 'the new program');
-            // The folder's files but the worker, index.html (kept as the folder's own
-            // address) and version.json (always the server's).
-            const files = readdirSync(nextSiteDir).filter((name) => !['sw.js', 'index.html', 'version.json'].includes(name));
-            const keptAlone = [['tidepool-' + next, files.length + 1]];
+            const keptAlone = [['tidepool-' + next, keptFiles(nextSiteDir).length + 1]];
             for (let tries = 0; JSON.stringify(await kept()) !== JSON.stringify(keptAlone) && tries < 100; ++tries) {
                 await page.waitForTimeout(100);
             }
+            assert.deepEqual(await kept(), keptAlone, 'the new build\'s files alone are kept');
             assert.equal(await page.locator('#new-version').isVisible(), false);
             assert.deepEqual(page.errors, []);
-            // Visits with other addresses keep nothing more: the build's files alone.
-            for (const query of ['?program=tidepool2', '?headless&frames=3', '?program=tidepool&frames=5']) {
-                const visit = await session.open(query, context);
-                await visit.waitForFunction(() => ['title', 'ended'].includes(window.tidepool.state));
-                await visit.close();
-            }
-            assert.deepEqual(await kept(), keptAlone);
         } finally {
             server.serveFrom(siteDir, 'no-cache');
         }

@@ -3,7 +3,7 @@
 // programs to compare with.
 import { chromium } from 'playwright-core';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -134,6 +134,13 @@ export function runNative(program, args) {
     const result = spawnSync(binary, args, { encoding: 'utf8', timeout: 120000 });
     if (result.error) throw result.error;
     return result;
+}
+
+/// The files of a build's folder that its service worker keeps: all but the worker
+/// itself, index.html (kept as the folder's own address, './') and version.json (always
+/// the server's).
+export function keptFiles(dir) {
+    return readdirSync(dir).filter((name) => !['sw.js', 'index.html', 'version.json'].includes(name));
 }
 
 export function tempDir() {
