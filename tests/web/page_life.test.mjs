@@ -70,7 +70,10 @@ describe('a long run on virtual time', () => {
         assert.ok(await answers(page, 1000), 'the page answers during the run');
         assert.match(await page.locator('#progress-text').textContent(),
                      /^On virtual time: \d+\.\d s of 80000 s, frame \d+$/);
-        await page.click('#stop');
+        // Stop is there for the keyboard alone too.
+        await page.keyboard.press('Tab');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'stop');
+        await page.keyboard.press('Enter');
         await waitForState(page, 'ended');
         assert.equal(await page.evaluate(() => window.tidepool.exitStatus), 0);
         assert.equal(await page.locator('#progress').isVisible(), false);
