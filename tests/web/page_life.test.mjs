@@ -34,7 +34,10 @@ describe('a hidden page', () => {
             const count = await page.evaluate(() => window.tidepool.tones.length);
             await page.keyboard.press('-');
             await page.waitForFunction((n) => window.tidepool.tones.length > n, count);
-            return page.evaluate((n) => ({ tick: window.tidepool.tones[n].tick, at: performance.now() }), count);
+            const taken = await page.evaluate((n) => ({ tick: window.tidepool.tones[n].tick, at: performance.now() }), count);
+            // The beep reaches the audio clock, on time.
+            await page.waitForFunction((n) => window.tidepool.tones[n].soundsAt !== null, count);
+            return taken;
         };
         const first = await beep();
         await page.evaluate(() => window.tidepoolTest.setHidden(true));
@@ -58,6 +61,7 @@ describe('a hidden page', () => {
         const pageSeconds = (second.at - first.at) / 1000;
         assert.ok(runSeconds < pageSeconds - hiddenMs / 1000 + 1,
                   `${runSeconds.toFixed(2)} s of run time in ${pageSeconds.toFixed(2)} s, ${hiddenMs / 1000} s of them hidden`);
+        assert.equal(await page.evaluate(() => window.tidepool.lateBlocks), 0, 'no sound came late');
         assert.deepEqual(page.errors, []);
         await context.close();
     });
