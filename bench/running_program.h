@@ -9,12 +9,13 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tidepool {
 
 struct RunningProgram {
-    explicit RunningProgram(std::string_view mode)
-        : platform(unpaced(), BreakHandling::immediate),
+    explicit RunningProgram(std::string_view mode, RunOptions options = unpaced())
+        : platform(std::move(options), BreakHandling::immediate),
           program(platform, rulesFor(Variant::tidepool)) {
         platform.setGraphicsMode();
         program.computePi();

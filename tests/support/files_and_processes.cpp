@@ -90,8 +90,14 @@ std::vector<std::uint8_t> GifAnimation::pictureAfter(std::size_t last) const {
     for (std::size_t i = 0; i <= last && i < frames.size(); ++i) {
         const Frame& frame = frames[i];
         for (int y = 0; y < frame.height; ++y) {
-            std::copy_n(frame.pixels.begin() + y * frame.width, frame.width,
-                        picture.begin() + (frame.top + y) * width + frame.left);
+            for (int x = 0; x < frame.width; ++x) {
+                const std::uint8_t pixel =
+                    frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
+                if (pixel != frame.transparent) {
+                    picture[static_cast<std::size_t>((frame.top + y) * width + frame.left + x)] =
+                        pixel;
+                }
+            }
         }
     }
     return picture;
@@ -138,7 +144,7 @@ GifAnimation readGif(const std::string& path) {
         if (DGifSavedExtensionToGCB(gif, i, &control) == GIF_OK) {
             frame.delay_cs = control.DelayTime;
             frame.disposal = control.DisposalMode;
-            frame.transparent = control.TransparentColor != NO_TRANSPARENT_COLOR;
+            frame.transparent = control.TransparentColor;
         }
         for (int e = 0; e < image.ExtensionBlockCount; ++e) {
             const ExtensionBlock& block = image.ExtensionBlocks[e];

@@ -46,7 +46,8 @@ struct GifAnimation {
         int height = 0;
         int delay_cs = 0;
         int disposal = 0;
-        bool transparent = false;
+        /// The index that leaves the pixel below as it was, or -1.
+        int transparent = -1;
         std::vector<std::uint8_t> pixels;
     };
     int width = 0;
@@ -54,7 +55,8 @@ struct GifAnimation {
     std::vector<std::uint8_t> palette; ///< r, g, b per entry
     bool loops = false;
     std::vector<Frame> frames;
-    /// The picture once frames 0..`last` are drawn over colour 0, as the screen's pixels.
+    /// The picture once frames 0..`last` are drawn over colour 0, as the screen's pixels;
+    /// a frame's transparent pixels leave the pixel below.
     std::vector<std::uint8_t> pictureAfter(std::size_t last) const;
     int totalDelayCs() const;
 };

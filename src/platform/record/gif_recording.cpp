@@ -100,15 +100,9 @@ private:
     std::string write_error_;
 };
 
-void GifRecording::Area::add(int x1, int x2, int y) {
-    left = std::min(left, x1);
-    right = std::max(right, x2);
-    top = std::min(top, y);
-    bottom = std::max(bottom, y);
-}
-
 GifRecording::GifRecording(std::string path, std::int64_t start_ns)
-    : path_(std::move(path)), start_ns_(start_ns), output_(std::make_unique<GifOutput>(path_)) {
+    : path_(std::move(path)), start_ns_(start_ns), output_(std::make_unique<GifOutput>(path_)),
+      encoder_(std::make_unique<GifFrameEncoder>()) {
     GifFileType* gif = output_->gif();
     std::array<GifColorType, 16> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
@@ -194,8 +188,7 @@ void GifRecording::pictureShown(const Screen& screen, const ChangedRows& changes
     } else {
         // Too soon to show on its own: the waiting frame shows this picture instead, from
         // the moment it began.
-        pending_.add(changed.left, changed.right, changed.top);
-        pending_.add(changed.left, changed.right, changed.bottom);
+        pending_.add(changed);
     }
     take(screen, changed);
 }
@@ -210,32 +203,46 @@ void GifRecording::begin(const Screen& screen) {
 }
 
 void GifRecording::putFrame(GifOutput& output, const Area& area, std::int64_t delay_cs) {
-    GifFileType* gif = output.gif();
-    Area part = area;
+    const auto frame =
+        first_written_ ? encoder_->encode(written_, shown_, area) : encoder_->whole(shown_);
+    first_written_ = true;
+    putImage(output, frame, std::min(delay_cs, longest_delay_cs));
+    for (int y = frame.area.top; y <= frame.area.bottom; ++y) {
+        const std::size_t from = static_cast<std::size_t>(y) * Screen::width_px +
+                                 static_cast<std::size_t>(frame.area.left);
+        std::copy_n(shown_.begin() + static_cast<std::ptrdiff_t>(from), frame.area.width(),
+                    written_.begin() + static_cast<std::ptrdiff_t>(from));
+    }
     // A picture held longer than one frame can say goes on in frames of one pixel that
     // change nothing.
-    do {
-        GraphicsControlBlock control{};
-        control.DisposalMode = DISPOSE_DO_NOT;
-        control.UserInputFlag = false;
-        control.DelayTime = static_cast<int>(std::min(delay_cs, longest_delay_cs));
-        control.TransparentColor = NO_TRANSPARENT_COLOR;
-        GifByteType extension[4];
-        const std::size_t length = EGifGCBToExtension(&control, extension);
-        output.check(
-            EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension));
-        const int width = part.right - part.left + 1;
-        output.check(EGifPutImageDesc(gif, part.left, part.top, width, part.bottom - part.top + 1,
-                                      false, nullptr));
-        for (int y = part.top; y <= part.bottom; ++y) {
-            GifPixelType* line = shown_.data() + static_cast<std::size_t>(y) * Screen::width_px +
-                                 static_cast<std::size_t>(part.left);
-            output.check(EGifPutLine(gif, line, width));
-        }
-        delay_cs -= control.DelayTime;
-        part = Area{};
-        part.add(0, 0, 0);
-    } while (delay_cs > 0);
+    for (delay_cs -= longest_delay_cs; delay_cs > 0; delay_cs -= longest_delay_cs) {
+        putImage(output, encoder_->encode(written_, shown_, Area::pixel(0, 0)),
+                 std::min(delay_cs, longest_delay_cs));
+    }
+}
+
+void GifRecording::putImage(GifOutput& output, const GifFrameEncoder::Frame& frame,
+                            std::int64_t delay_cs) {
+    GifFileType* gif = output.gif();
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = static_cast<int>(delay_cs);
+    control.TransparentColor = frame.transparent < 0 ? NO_TRANSPARENT_COLOR : frame.transparent;
+    GifByteType extension[4];
+    const std::size_t length = EGifGCBToExtension(&control, extension);
+    output.check(
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension));
+    output.check(EGifPutImageDesc(gif, frame.area.left, frame.area.top, frame.area.width(),
+                                  frame.area.height(), false, nullptr));
+    // The data is LZW already: its sub-blocks go into the file as they are.
+    const GifByteType* block = frame.data.data();
+    const GifByteType* const end = block + frame.data.size();
+    output.check(EGifPutCode(gif, GifLzw::min_code_size, block));
+    for (block += 1 + block[0]; block < end; block += 1 + block[0]) {
+        output.check(EGifPutCodeNext(gif, block));
+    }
+    output.check(EGifPutCodeNext(gif, nullptr));
 }
 
 void GifRecording::finish(const Screen& screen, std::int64_t, std::int64_t end_ns) {
@@ -247,7 +254,9 @@ void GifRecording::finish(const Screen& screen, std::int64_t, std::int64_t end_n
     if (!begun_) {
         begin(screen);
     }
-    putFrame(*output, pending_, centisecondsAt(end_ns) - pending_cs_);
+    // The last picture, too, lasts at least the shortest delay: nothing comes after it to
+    // be shown with, so the recording may end that much after the run did.
+    putFrame(*output, pending_, std::max(centisecondsAt(end_ns) - pending_cs_, shortest_delay_cs));
     output->close();
 }
 

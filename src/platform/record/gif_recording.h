@@ -5,6 +5,7 @@
 // opened, written and closed by GifOutput alone (gif_recording.cpp): every byte goes
 // through its one write function.
 
+#include "platform/record/gif_frame_encoder.h"
 #include "platform/record/recorder.h"
 
 #include <array>
@@ -15,14 +16,18 @@
 namespace tidepool {
 
 class GifOutput;
+class StampedFile;
 
 /// A recording of the pictures shown from `start_ns` of run time on (--gif, or the key
 /// that starts a recording in the window). Every picture becomes one frame that stores only
-/// the rectangle of pixels that differ from the picture before it, in the 16-colour
-/// palette; the first frame is the whole screen. Each frame lasts until the next picture,
-/// in hundredths of a second rounded on the run's own clock, so the delays add up to the
-/// recording's length to 1/100 s. A picture that would last less than the shortest delay
-/// viewers honour is shown with the one after it. The GIF loops.
+/// the rectangle of pixels that differ from the frame before it, in the 16-colour palette,
+/// with the pixels in it that stay written as they are or as a transparent index, whichever
+/// packs smaller (gif_frame_encoder.h); the first frame is the whole screen. Each frame
+/// lasts until the next picture, in hundredths of a second rounded on the run's own clock,
+/// so the delays add up to the recording's length to 1/100 s. A picture that would last
+/// less than the shortest delay viewers honour is shown with the one after it; the last
+/// one, with none after it, lasts at least the shortest delay, so a recording that ends
+/// right after a picture lasts up to 1/50 s longer than the run. The GIF loops.
 class GifRecording final : public Recorder {
 public:
     /// Opens the file at `path`; throws std::runtime_error when it cannot be written.
@@ -42,15 +47,7 @@ public:
     static constexpr std::int64_t shortest_delay_cs = 2;
 
 private:
-    /// Columns left..right and rows top..bottom, both included; empty when left > right.
-    struct Area {
-        int left = Screen::width_px;
-        int top = Screen::height_px;
-        int right = -1;
-        int bottom = -1;
-        bool empty() const { return left > right; }
-        void add(int x1, int x2, int y);
-    };
+    using Area = GifArea;
 
     /// The area of the changed rows whose pixels really differ from `shown_`.
     Area differences(const Screen& screen, const ChangedRows& changes) const;
@@ -58,16 +55,22 @@ private:
     void take(const Screen& screen, const Area& area);
     /// The first frame: the whole screen, from the recording's start.
     void begin(const Screen& screen);
-    /// Writes the picture in `shown_` over `area`, shown for `delay_cs`.
+    /// Writes the frame that turns `written_` into `shown_` within `area`, shown for
+    /// `delay_cs`.
     void putFrame(GifOutput& output, const Area& area, std::int64_t delay_cs);
+    void putImage(GifOutput& output, const GifFrameEncoder::Frame& frame, std::int64_t delay_cs);
     std::int64_t centisecondsAt(std::int64_t moment_ns) const;
 
     std::string path_;
     std::int64_t start_ns_;
     std::unique_ptr<GifOutput> output_;
-    /// The picture as the GIF shows it after the frame that waits to be written.
+    /// The picture as the GIF shows it after the frame that waits to be written, and
+    /// before it.
     std::array<std::uint8_t, Screen::width_px * Screen::height_px> shown_{};
+    std::array<std::uint8_t, Screen::width_px * Screen::height_px> written_{};
+    std::unique_ptr<GifFrameEncoder> encoder_;
     bool begun_ = false;
+    bool first_written_ = false;
     /// The frame that waits for its delay: what it covers and when it begins.
     Area pending_;
     std::int64_t pending_cs_ = 0;
@@ -89,8 +92,11 @@ public:
 
 private:
     void stop(const Screen& screen, std::int64_t end_ns);
+    /// Ends the running recording, keeping its name only if its file was written.
+    void drop();
 
     std::string name_;
+    std::unique_ptr<StampedFile> file_;
     std::unique_ptr<GifRecording> running_;
 };
 

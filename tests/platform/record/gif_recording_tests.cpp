@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -29,6 +31,7 @@ TEST(GifRecording, DelaysFollowThePicturesMomentsAndAddUpToTheLength) {
         std::vector<std::int64_t> moments_ns; ///< each one a picture that differs
         std::int64_t end_ns;
         std::vector<int> delays_cs;
+        int past_the_end_cs = 0; ///< a last picture lasts the shortest delay
     };
     const std::int64_t sixtieth = 1000 * ms / 60;
     const std::vector<Case> cases{
@@ -41,7 +44,11 @@ TEST(GifRecording, DelaysFollowThePicturesMomentsAndAddUpToTheLength) {
          6 * sixtieth,
          {2, 3, 2, 3}},
         {"a picture held by a beep", 0, {0, 40 * ms, 540 * ms}, 600 * ms, {4, 50, 6}},
-        {"halves round up", 0, {0, 15 * ms}, 25 * ms, {2, 1}},
+        {"halves round up", 0, {0, 15 * ms}, 35 * ms, {2, 2}},
+        // Nothing comes after the last picture to show it with: it lasts the shortest delay.
+        {"ends 1/100 s after a picture", 0, {0, 40 * ms}, 50 * ms, {4, 2}, 1},
+        {"ends with a picture", 0, {0, 40 * ms}, 40 * ms, {4, 2}, 2},
+        {"stopped at once", 300 * ms, {300 * ms}, 300 * ms, {2}, 2},
         {"started later", 1000 * ms, {1000 * ms, 1500 * ms}, 2000 * ms, {50, 50}},
         // One frame carries at most 655.35 s; a longer hold goes on in further frames.
         {"held for 700 s", 0, {0}, 700'000 * ms, {65'535, 4'465}},
@@ -65,7 +72,8 @@ TEST(GifRecording, DelaysFollowThePicturesMomentsAndAddUpToTheLength) {
             delays.push_back(frame.delay_cs);
         }
         EXPECT_EQ(delays, c.delays_cs);
-        EXPECT_EQ(animation.totalDelayCs(), (c.end_ns - c.start_ns + 5 * ms) / (10 * ms));
+        EXPECT_EQ(animation.totalDelayCs(),
+                  (c.end_ns - c.start_ns + 5 * ms) / (10 * ms) + c.past_the_end_cs);
     }
 }
 
@@ -112,10 +120,187 @@ TEST(GifRecording, EachFrameStoresOnlyThePixelsThatDiffer) {
         EXPECT_EQ(frame.width, areas[i].width) << i;
         EXPECT_EQ(frame.height, areas[i].height) << i;
         EXPECT_EQ(frame.disposal, 1) << "left in place";
-        EXPECT_FALSE(frame.transparent);
         EXPECT_EQ(animation.pictureAfter(i), shown[i]) << "the picture after frame " << i;
     }
     EXPECT_EQ(animation.frames[1].delay_cs, 20) << "lasts past the picture that changed nothing";
+}
+
+/// Records the pictures `draw` makes, one every 40 ms from the blank screen; returns them
+/// and the animation read back.
+struct Recorded {
+    std::vector<std::vector<std::uint8_t>> shown;
+    GifAnimation animation;
+};
+Recorded record(int pictures, const std::function<void(int, Screen&)>& draw) {
+    const std::string path = tempPath("pictures.gif");
+    Recorded recorded;
+    {
+        GifRecording gif(path);
+        Screen screen;
+        for (int i = 0; i < pictures; ++i) {
+            draw(i, screen);
+            show(gif, screen, i * 40 * ms);
+            recorded.shown.emplace_back(screen.pixels().begin(), screen.pixels().end());
+        }
+        gif.finish(screen, 0, pictures * 40 * ms);
+    }
+    recorded.animation = readGif(path);
+    return recorded;
+}
+
+TEST(GifRecording, EveryPictureReadBackIsThePictureShown) {
+    struct Case {
+        const char* what;
+        std::function<void(int, Screen&)> draw;
+    };
+    std::mt19937 random(16);
+    const auto colour = [&random](int below) {
+        return static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, below - 1)(random));
+    };
+    const auto noise = [&](Screen& screen, int colours) {
+        for (int y = 0; y < Screen::height_px; ++y) {
+            for (int x = 0; x < Screen::width_px; ++x) {
+                screen.setPixel(x, y, colour(colours));
+            }
+        }
+    };
+    const auto scatter = [&](Screen& screen, int count, int colours) {
+        for (int n = 0; n < count; ++n) {
+            screen.setPixel(colour(Screen::width_px), colour(Screen::height_px), colour(colours));
+        }
+    };
+    const std::vector<Case> cases{
+        // Codes of every length, and a code table filled and cleared many times a frame.
+        {"noise over the whole screen", [&](int, Screen& screen) { noise(screen, 16); }},
+        // Most of each frame left as it was, in runs of every colour.
+        {"a few pixels changed on noise",
+         [&](int i, Screen& screen) {
+             if (i == 0) {
+                 noise(screen, 16);
+             } else {
+                 scatter(screen, 300, 15);
+             }
+         }},
+        // No index left over for the pixels that stay.
+        {"changes in all sixteen colours",
+         [&](int i, Screen& screen) {
+             if (i == 0) {
+                 noise(screen, 4);
+             }
+             scatter(screen, 2000, 16);
+         }},
+        // Runs far longer than any string in the table, across rows.
+        {"long runs of one colour",
+         [&](int i, Screen& screen) {
+             screen.fillBox(0, 0, Screen::width_px - 1, Screen::height_px - 1,
+                            static_cast<std::uint8_t>(i % 3));
+             for (int band = 0; band < 20; ++band) {
+                 const int x = (band * 37 + i * 11) % 600;
+                 screen.fillBox(x, band * 24, x + 30 + i, band * 24 + 10,
+                                static_cast<std::uint8_t>(8 + band % 8));
+             }
+         }},
+        // Waves that move on over a background that stays: the kind of frame transparency
+        // packs best.
+        {"bands that move",
+         [&](int i, Screen& screen) {
+             for (int x = 0; x < Screen::width_px; ++x) {
+                 const int top = 200 + (x * 3 + i * 17) % 97;
+                 screen.fillBox(x, 100, x, top, static_cast<std::uint8_t>(9 + (x / 40) % 6));
+                 screen.fillBox(x, top + 1, x, 400, 0);
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Recorded recorded = record(6, c.draw);
+        ASSERT_EQ(recorded.animation.frames.size(), recorded.shown.size());
+        for (std::size_t i = 0; i < recorded.shown.size(); ++i) {
+            EXPECT_EQ(recorded.animation.pictureAfter(i), recorded.shown[i]) << "picture " << i;
+            EXPECT_EQ(recorded.animation.frames[i].delay_cs, 4) << "picture " << i;
+        }
+    }
+}
+
+TEST(GifRecording, PixelsThatStayAreWrittenTransparentWhenThatPacksSmaller) {
+    // On noise that stays, a few changed pixels: the rest of their rectangle is written in
+    // one index that none of them uses, and the frame packs to a fraction of its pixels.
+    const Recorded noisy = record(2, [](int i, Screen& screen) {
+        if (i == 0) {
+            std::mt19937 random(7);
+            for (int y = 0; y < Screen::height_px; ++y) {
+                for (int x = 0; x < Screen::width_px; ++x) {
+                    screen.setPixel(x, y, static_cast<std::uint8_t>(random() % 16));
+                }
+            }
+        } else {
+            screen.setPixel(3, 2, 5);
+            screen.setPixel(630, 470, 5);
+        }
+    });
+    ASSERT_EQ(noisy.animation.frames.size(), 2U);
+    const auto& frame = noisy.animation.frames[1];
+    EXPECT_FALSE(noisy.animation.frames[0].transparent >= 0) << "the first frame is whole";
+    ASSERT_GE(frame.transparent, 0);
+    EXPECT_NE(frame.transparent, 5);
+    const auto transparent =
+        std::count(frame.pixels.begin(), frame.pixels.end(), frame.transparent);
+    EXPECT_EQ(static_cast<std::size_t>(transparent), frame.pixels.size() - 2);
+    EXPECT_EQ(noisy.animation.pictureAfter(1), noisy.shown[1]);
+
+    // On a blank screen the pixels as they are pack as well: no transparent index.
+    const Recorded blank = record(2, [](int i, Screen& screen) {
+        if (i == 1) {
+            screen.setPixel(3, 2, 5);
+        }
+    });
+    ASSERT_EQ(blank.animation.frames.size(), 2U);
+    EXPECT_EQ(blank.animation.frames[1].transparent, -1);
+}
+
+TEST(GifRecording, AFrameCoversOnlyWhatDiffersFromTheFrameBefore) {
+    // Pictures too close to show alone are shown together; what one of them changed and
+    // the next changed back is no part of the frame.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> second_pixels; ///< changed back in the third
+        std::pair<int, int> third_pixel;
+        int left, top, width, height;
+    };
+    const Case cases[] = {
+        {"one pixel changed back", {{5, 5}}, {100, 90}, 100, 90, 1, 1},
+        {"all changed back but the corner", {{5, 5}, {600, 400}}, {320, 240}, 320, 240, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = tempPath("together.gif");
+        Screen screen;
+        std::vector<std::uint8_t> last;
+        {
+            GifRecording gif(path);
+            show(gif, screen, 0);
+            for (const auto& [x, y] : c.second_pixels) {
+                screen.setPixel(x, y, 12);
+            }
+            show(gif, screen, 40 * ms);
+            for (const auto& [x, y] : c.second_pixels) {
+                screen.setPixel(x, y, 0);
+            }
+            screen.setPixel(c.third_pixel.first, c.third_pixel.second, 3);
+            show(gif, screen, 45 * ms);
+            last.assign(screen.pixels().begin(), screen.pixels().end());
+            gif.finish(screen, 0, 80 * ms);
+        }
+        const GifAnimation animation = readGif(path);
+        ASSERT_EQ(animation.frames.size(), 2U);
+        const auto& frame = animation.frames[1];
+        EXPECT_EQ(frame.left, c.left);
+        EXPECT_EQ(frame.top, c.top);
+        EXPECT_EQ(frame.width, c.width);
+        EXPECT_EQ(frame.height, c.height);
+        EXPECT_EQ(frame.delay_cs, 4);
+        EXPECT_EQ(animation.pictureAfter(1), last);
+    }
 }
 
 TEST(GifRecording, AFileThatCannotBeWrittenIsReportedWithItsPath) {

@@ -5,7 +5,9 @@
 import { commandLine, params, rememberProgram } from './address.js';
 import { instantiateWasm, lookForNewBuild } from './build.js';
 import { attach, detach, drawNow, showProgram, waitForDraw } from './picture.js';
+import { deliverFiles } from './downloads.js';
 import { clearKeys, nextKey } from './keys.js';
+import { recordingAtRun, recordingToggled } from './recording.js';
 import { playSound, restartSound } from './sound.js';
 import { $, tidepool } from './status.js';
 import { sleep, wakeShownWaiters, whenShown } from './visibility.js';
@@ -16,6 +18,7 @@ let running = false; // from the start of a run until it has ended
 
 function setState(state, status) {
     tidepool.state = state;
+    recordingAtRun(state, params.has('headless'));
     if (state === 'ended') {
         tidepool.exitStatus = status;
         $('ended-text').textContent = tidepool.program + ' has ended.';
@@ -45,6 +48,7 @@ const pageCalls = {
         tidepool.readout = text;
         $('readout').textContent = text;
     },
+    recordingToggled,
     nextKey,
     stopRequested() { return stopRequested; },
     waitForDraw,
@@ -81,10 +85,14 @@ export function start(name) {
         radio.checked = radio.value === name;
     }
     const print = (text) => { $('messages').textContent += text + '\n'; };
-    // The options become the program's Module: its memory appears on it.
-    const options = { arguments: [name, ...commandLine()], page: pageCalls, print, printErr: print,
-                      instantiateWasm };
+    // The options become the program's Module: its memory and its files appear on it, and
+    // every file the run writes becomes a download.
+    const options = {
+        arguments: [name, ...commandLine()], page: pageCalls, print, printErr: print,
+        preRun: [() => deliverFiles(options.FS)], instantiateWasm,
+    };
     showProgram(options);
+    recordingAtRun('loading', params.has('headless'));
     createTidepool(options).catch((error) => print(String(error)));
 }
 
