@@ -1,11 +1,12 @@
 // The page's controls: fullscreen, screenshot, Record, the link, the pad, the pace, the
-// scaling, Mute and the volume, the program choice and "Start again".
+// scaling, Mute and the volume, the program choice, "Start again", the Stop of a run on
+// virtual time and the reload to a new build.
 import { params } from './address.js';
 import { currentLink } from './link.js';
 import { queueKey } from './keys.js';
 import { currentScaleMode, layout, saveScreenshot, setScaleMode, tellScaling, toggleFullscreen } from './picture.js';
 import { toggleRecording } from './recording.js';
-import { startAgain, switchTo } from './run.js';
+import { startAgain, stop, switchTo } from './run.js';
 import { setVolume, toggleMute } from './sound.js';
 import { $, tell, tidepool } from './status.js';
 
@@ -43,6 +44,8 @@ export function wireControls() {
     $('mute').addEventListener('click', toggleMute);
     $('volume').addEventListener('input', (event) => setVolume(Number(event.target.value)));
     $('again').addEventListener('click', startAgain);
+    $('stop').addEventListener('click', stop);
+    $('reload').addEventListener('click', () => location.reload());
     for (const radio of document.querySelectorAll('input[name=program]')) {
         radio.addEventListener('change', () => switchTo(radio.value));
     }

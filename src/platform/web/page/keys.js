@@ -1,6 +1,7 @@
 // The keys the program reads: the browser's key events and the on-screen pad, queued for
 // the program as a key, its code and the modifiers held (the program's key table makes PC
 // keys of them), and which keys stay the page's (Tab, a control's own keys, Alt+Enter).
+import { params } from './address.js';
 import { toggleFullscreen } from './picture.js';
 import { resumeSound } from './sound.js';
 import { $, tidepool } from './status.js';
@@ -71,8 +72,8 @@ function onKeyDown(event) {
         return;
     }
     if (controlTakes(target, event)) return;
-    if (tidepool.state === 'ended') {
-        return;
+    if (tidepool.state === 'ended' || params.has('headless')) {
+        return; // no program reads them (a run on virtual time takes its keys from --type)
     }
     event.preventDefault();
     keys.push({ code: event.code, key: event.key, modifiers: modifiers(event) });
@@ -80,7 +81,7 @@ function onKeyDown(event) {
 
 /// A pad key by its --type name, as if it were typed on the keyboard.
 function pressPadKey(name) {
-    if (tidepool.state === 'ended') return;
+    if (tidepool.state === 'ended' || params.has('headless')) return;
     const press = PAD_KEYS[name];
     keys.push({ code: press.code, key: press.key, modifiers: 0 });
 }

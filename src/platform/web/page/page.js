@@ -9,6 +9,7 @@ import { layout, startDrawing } from './picture.js';
 import { start } from './run.js';
 import { resumeSound, setUpAudio } from './sound.js';
 import { $, tidepool } from './status.js';
+import { followVisibility } from './visibility.js';
 
 /// The address that reopens the page as it stands.
 Object.defineProperty(tidepool, 'link', { get: currentLink, enumerable: true });
@@ -23,8 +24,9 @@ new ResizeObserver(() => {
     document.documentElement.style.setProperty('--header-height', $('header').offsetHeight + 'px');
 }).observe($('header'));
 wireControls();
+followVisibility();
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    tidepool.serviceWorker = navigator.serviceWorker.register('sw.js').then(
+    tidepool.serviceWorker = navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then(
         () => navigator.serviceWorker.ready, () => null);
 }
 setUpAudio();
