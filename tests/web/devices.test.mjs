@@ -425,7 +425,9 @@ describe('axe-core', () => {
     for (const [device, query] of [['laptop 1366 x 768', '?program=tidepool'], ['phone 390 x 844', '?program=tidepool2'],
                                    ['laptop 1366 x 768', '?program=tidepool&embed']]) {
         test(`finds no violations on a ${device} (${query})`, async () => {
-            const page = await openOn(device, query);
+            // The page's Content-Security-Policy would refuse the audit's own script.
+            const context = await session.browser.newContext({ ...devices[device], bypassCSP: true });
+            const page = await session.open(query, context);
             await waitForState(page, 'title');
             assert.deepEqual(await audit(page), [], 'at the title');
             await page.keyboard.press('x');

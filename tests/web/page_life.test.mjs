@@ -97,8 +97,10 @@ describe('a long run on virtual time', () => {
         assert.ok(await answers(page, 1000), 'the page answers during the run');
         assert.match(await page.locator('#progress-text').textContent(),
                      /^On virtual time: \d+\.\d s of 80000 s, frame \d+$/);
-        // Stop is there for the keyboard alone too.
-        await page.keyboard.press('Tab');
+        // Stop is there for the keyboard alone too: Tab goes through the controls to it.
+        for (let i = 0; i < 20 && await page.evaluate(() => document.activeElement.id) !== 'stop'; ++i) {
+            await page.keyboard.press('Tab');
+        }
         assert.equal(await page.evaluate(() => document.activeElement.id), 'stop');
         await page.keyboard.press('Enter');
         await waitForState(page, 'ended');
