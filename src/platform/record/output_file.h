@@ -15,8 +15,10 @@ namespace tidepool {
 /// file in the target's folder, which is flushed to the disk (fsync) and renamed into
 /// place by commit(). A file it replaces keeps its permissions; a new one gets those of
 /// any new file (the umask's). On any failure, and when it is dropped before commit(), the
-/// temporary file is removed and the target stays as it was. Errors are thrown as
-/// std::runtime_error with one line: "cannot write PATH: reason".
+/// temporary file is removed and the target stays as it was. The folder is held open from
+/// the start, so that a folder moved or renamed during a long recording still gets its
+/// file, and one removed leaves nothing behind. Errors are thrown as std::runtime_error
+/// with one line: "cannot write PATH: reason".
 class AtomicFile {
 public:
     explicit AtomicFile(std::string path);
@@ -35,7 +37,9 @@ private:
     [[noreturn]] void failWithErrno() const;
 
     std::string path_;
-    std::string temporary_;
+    std::string name_;      ///< the target's name in its folder
+    int folder_ = -1;       ///< the target's folder, held open
+    std::string temporary_; ///< the temporary file's name in that folder
     int fd_ = -1;
     std::string buffer_;
 };

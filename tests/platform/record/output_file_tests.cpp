@@ -8,9 +8,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace tidepool::testing {
 namespace {
@@ -68,6 +72,60 @@ TEST(AtomicFile, AReplacedFileKeepsItsModeAndANewOneGetsTheUmasks) {
         EXPECT_EQ(written.st_mode & 07777, c.after) << std::oct << (written.st_mode & 07777);
         EXPECT_EQ(fs::file_size(path), 3U);
     }
+}
+
+/// The names of what a folder holds, sorted.
+std::vector<std::string> entriesOf(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(AtomicFile, AFolderMovedDuringTheWritingGetsTheFileAndKeepsNoTemporaryOne) {
+    struct Case {
+        const char* what;
+        bool new_folder_in_its_place;
+    };
+    const Case cases[] = {
+        {"the folder renamed", false},
+        {"the folder renamed and another made under its name", true},
+    };
+    const fs::path root = freshFolder("moved-folder");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root);
+        fs::create_directories(root / "takes");
+        {
+            AtomicFile file((root / "takes" / "long.gif").string());
+            file.write("first", 5);
+            fs::rename(root / "takes", root / "kept");
+            if (c.new_folder_in_its_place) {
+                fs::create_directory(root / "takes");
+            }
+            file.write(" and last", 9);
+            file.commit();
+        }
+        EXPECT_EQ(entriesOf(root / "kept"), std::vector<std::string>{"long.gif"});
+        std::ifstream written(root / "kept" / "long.gif");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "first and last");
+        if (c.new_folder_in_its_place) {
+            EXPECT_TRUE(entriesOf(root / "takes").empty());
+        }
+    }
+}
+
+TEST(AtomicFile, AFileDroppedInAMovedFolderLeavesNothingThere) {
+    const fs::path root = freshFolder("moved-then-dropped");
+    fs::create_directories(root / "takes");
+    {
+        AtomicFile file((root / "takes" / "cut.wav").string());
+        file.write("part", 4);
+        fs::rename(root / "takes", root / "kept");
+    }
+    EXPECT_TRUE(entriesOf(root / "kept").empty());
 }
 
 TEST(OutputPaths, TheSameEntryIsFoundUnderAnySpelling) {
