@@ -285,12 +285,10 @@ void PlatformBase::showPicture() {
     if (in_frame_) {
         return; // only complete frames are shown
     }
-    if (screenshot_asked_) {
-        screenshot_asked_ = false;
+    for (; screenshots_asked_ > 0; --screenshots_asked_) {
         tellRecorders([&](Recorder& recorder) { recorder.screenshotAsked(screen_); });
     }
-    if (recording_toggle_asked_) {
-        recording_toggle_asked_ = false;
+    for (; recording_toggles_asked_ > 0; --recording_toggles_asked_) {
         const std::int64_t moment = now();
         tellRecorders([&](Recorder& recorder) { recorder.recordingToggled(screen_, moment); });
     }
