@@ -72,8 +72,8 @@ void addOutputs(PlatformBase& platform, const RunOptions& options, std::string_v
     if (options.screenshot) {
         platform.addRecorder(std::make_unique<ScreenshotAtEnd>(*options.screenshot));
     }
-    if (!options.shots_at.empty()) {
-        platform.addRecorder(std::make_unique<ScreenshotsAtFrames>(options.shots_at));
+    for (const auto& [frame, path] : options.shots_at) {
+        platform.addRecorder(std::make_unique<ScreenshotAtFrame>(frame, path));
     }
     if (options.wav) {
         platform.addRecorder(

@@ -2,7 +2,9 @@
 // that can be known, and otherwise every output still attempted, each failure reported,
 // no half-written file and no target replaced by one.
 
+#include "app/outputs.h"
 #include "app/run_program.h"
+#include "common/quoted.h"
 #include "platform/exit_status.h"
 #include "platform/pc/timebase.h"
 #include "platform/record/wav_recording.h"
@@ -132,6 +134,34 @@ TEST(OutputFaults, EveryOutputIsAttemptedAndEachFailureReported) {
         << result.err;
     EXPECT_EQ(readPng((folder / "end.png").string()).width, 640);
     EXPECT_FALSE(readWav((folder / "ok.wav").string()).samples.empty());
+}
+
+TEST(OutputFaults, AShotThatCannotBeWrittenIsSaidAtOnceAndTheOtherShotsAreTaken) {
+    // A folder gone by the time the shot is due; the shots around it still come.
+    const fs::path folder = freshFolder("shot-said-at-once");
+    const std::string lost = (folder / "gone" / "2.png").string();
+    RunOptions options = typing("x");
+    options.headless = true;
+    options.frames = 6;
+    options.shots_at = {{2, lost},
+                        {2, (folder / "2.png").string()},
+                        {4, (folder / "4.png").string()},
+                        {9, (folder / "9.png").string()}};
+    HeadlessPlatform platform(options, BreakHandling::immediate);
+    std::vector<std::pair<std::string, std::int64_t>> told; // and the frame it came after
+    platform.tellFailuresTo(
+        [&](const std::string& line) { told.emplace_back(line, platform.framesDone()); });
+    addOutputs(platform, options, "tidepool");
+    runProgram(rulesFor(Variant::tidepool), platform,
+               [](std::string_view) { return std::optional<std::string>(); });
+    const std::vector<std::string> at_end = platform.finish();
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, std::int64_t>>{
+                        {"cannot write " + quote(lost) + ": No such file or directory", 2}}));
+    EXPECT_EQ(at_end,
+              std::vector<std::string>{"cannot write " + quote((folder / "9.png").string()) +
+                                       ": the run ended after frame 6, before frame 9"});
+    EXPECT_EQ(readPng((folder / "2.png").string()).width, 640);
+    EXPECT_EQ(readPng((folder / "4.png").string()).width, 640);
 }
 
 /// Runs a shell script whose last words start the program; its standard output gives,
