@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -17,9 +18,10 @@ namespace tidepool {
 namespace {
 
 constexpr std::size_t buffer_bytes = 64 * 1024;
-/// The letters a temporary file's name ends in, six of them picked at random.
+/// The letters a temporary file's name ends in, picked at random.
 constexpr std::string_view temporary_letters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t temporary_suffix_letters = 6;
 
 std::string folderOf(const std::string& path) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
@@ -48,8 +50,10 @@ AtomicFile::AtomicFile(std::string path)
     std::mt19937 pick(seed());
     std::uniform_int_distribution<std::size_t> letter(0, temporary_letters.size() - 1);
     for (int attempt = 0; fd_ < 0; ++attempt) {
-        std::string temporary = "." + name_ + ".";
-        for (int i = 0; i < 6; ++i) {
+        // A target whose name is near the longest a folder takes still gets a temporary one.
+        std::string temporary =
+            "." + name_.substr(0, NAME_MAX - 2 - temporary_suffix_letters) + ".";
+        for (std::size_t i = 0; i < temporary_suffix_letters; ++i) {
             temporary += temporary_letters[letter(pick)];
         }
         // Made as any new file is (the umask's mode); commit() gives it the replaced one's.

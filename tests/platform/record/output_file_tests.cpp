@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -126,6 +127,22 @@ TEST(AtomicFile, AFileDroppedInAMovedFolderLeavesNothingThere) {
         fs::rename(root / "takes", root / "kept");
     }
     EXPECT_TRUE(entriesOf(root / "kept").empty());
+}
+
+TEST(AtomicFile, ANameAsLongAsAFolderTakesIsWritten) {
+    const fs::path folder = freshFolder("long-name");
+    // The longest kept whole in the temporary name, and the longest a name can be.
+    for (const std::size_t length : {std::size_t{NAME_MAX - 8}, std::size_t{NAME_MAX}}) {
+        SCOPED_TRACE(length);
+        const std::string path = (folder / std::string(length, 'n')).string();
+        EXPECT_EQ(outputPathProblem(path), std::nullopt);
+        AtomicFile file(path);
+        file.write("whole", 5);
+        file.commit();
+        EXPECT_EQ(fs::file_size(path), 5U);
+        fs::remove(path);
+        EXPECT_TRUE(entriesOf(folder).empty());
+    }
 }
 
 TEST(OutputPaths, TheSameEntryIsFoundUnderAnySpelling) {
