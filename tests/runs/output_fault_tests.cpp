@@ -100,6 +100,31 @@ TEST(OutputFaults, AnOutputThatCannotBeWrittenIsRefusedBeforeAnythingRuns) {
     fs::permissions(locked, fs::perms::owner_all);
 }
 
+TEST(OutputFaults, AFileWithoutWritePermissionIsRefusedAndKept) {
+    // A person keeps a file from being overwritten by taking away its write permission; the
+    // folder would still let a new file take its name.
+    const fs::path folder = freshFolder("write-protected");
+    fs::permissions(folder, fs::perms::all);
+    const fs::path kept = folder / "kept.wav";
+    std::ofstream(kept) << "precious";
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::string binary = TIDEPOOL_BIN;
+    std::vector<std::string> args{"--headless", "--seconds", "1", "--wav", kept.string()};
+    if (geteuid() == 0) { // root writes any file: the run is an ordinary user's, owning it
+        constexpr uid_t nobody = 65534;
+        ASSERT_EQ(chown(kept.c_str(), nobody, nobody), 0);
+        args.insert(args.begin(),
+                    {"--reuid=65534", "--regid=65534", "--clear-groups", TIDEPOOL_BIN});
+        binary = "/usr/bin/setpriv";
+    }
+    const ProcessResult result = runBinary(binary, args);
+    EXPECT_EQ(result.status, exit_status::refused) << result.err;
+    EXPECT_EQ(lines(result.err), 1) << result.err;
+    EXPECT_NE(result.err.find("kept.wav': Permission denied"), std::string::npos) << result.err;
+    EXPECT_TRUE(fileBytes(kept) == "precious");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"kept.wav"});
+}
+
 TEST(OutputFaults, AnOutputOnTheProgramItselfIsRefused) {
     // A copy of the program, so that a fault turns no binary of the build into a picture.
     const fs::path folder = freshFolder("itself");

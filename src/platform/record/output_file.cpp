@@ -177,6 +177,10 @@ std::optional<std::string> outputPathProblem(const std::string& path) {
         if (!S_ISREG(target.st_mode)) {
             return errorLine(path, "it is not a regular file");
         }
+        // A file its owner made read-only is kept, as writing it in place would keep it.
+        if (access(path.c_str(), W_OK) != 0) {
+            return errorLine(path, std::strerror(errno));
+        }
     }
     struct stat folder {};
     if (::stat(folderOf(path).c_str(), &folder) == 0 && !S_ISDIR(folder.st_mode)) {

@@ -46,8 +46,8 @@ private:
 
 /// Why `path` cannot take an output, as the one line an error names it with ("cannot
 /// write PATH: reason"); nullopt when it can. Looks at the folder (there, a folder,
-/// writable) and at what stands at the path now (nothing, or a regular file); touches
-/// nothing that is there.
+/// writable) and at what stands at the path now (nothing, or a regular file one may
+/// write); touches nothing that is there.
 std::optional<std::string> outputPathProblem(const std::string& path);
 
 /// Whether two paths that can take an output name the same entry of the same folder, so
