@@ -41,15 +41,6 @@ fs::path freshFolder(const std::string& name) {
     return folder;
 }
 
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(OutputFaults, AnOutputThatCannotBeWrittenIsRefusedBeforeAnythingRuns) {
     const fs::path folder = freshFolder("refused");
     const fs::path existing = folder / "exist.png";

@@ -177,7 +177,8 @@ std::optional<std::string> outputPathProblem(const std::string& path) {
         if (!S_ISREG(target.st_mode)) {
             return errorLine(path, "it is not a regular file");
         }
-        // A file its owner made read-only is kept, as writing it in place would keep it.
+        // A file one may not write is kept, though its folder would let a new file take its
+        // name: so a person's read-only file stays, as under any other program.
         if (access(path.c_str(), W_OK) != 0) {
             return errorLine(path, std::strerror(errno));
         }

@@ -8,7 +8,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -75,16 +74,6 @@ TEST(AtomicFile, AReplacedFileKeepsItsModeAndANewOneGetsTheUmasks) {
     }
 }
 
-/// The names of what a folder holds, sorted.
-std::vector<std::string> entriesOf(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(AtomicFile, AFolderMovedDuringTheWritingGetsTheFileAndKeepsNoTemporaryOne) {
     struct Case {
         const char* what;
@@ -109,11 +98,11 @@ TEST(AtomicFile, AFolderMovedDuringTheWritingGetsTheFileAndKeepsNoTemporaryOne) 
             file.write(" and last", 9);
             file.commit();
         }
-        EXPECT_EQ(entriesOf(root / "kept"), std::vector<std::string>{"long.gif"});
+        EXPECT_EQ(namesIn(root / "kept"), std::vector<std::string>{"long.gif"});
         std::ifstream written(root / "kept" / "long.gif");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "first and last");
         if (c.new_folder_in_its_place) {
-            EXPECT_TRUE(entriesOf(root / "takes").empty());
+            EXPECT_TRUE(namesIn(root / "takes").empty());
         }
     }
 }
@@ -126,7 +115,7 @@ TEST(AtomicFile, AFileDroppedInAMovedFolderLeavesNothingThere) {
         file.write("part", 4);
         fs::rename(root / "takes", root / "kept");
     }
-    EXPECT_TRUE(entriesOf(root / "kept").empty());
+    EXPECT_TRUE(namesIn(root / "kept").empty());
 }
 
 TEST(AtomicFile, ANameAsLongAsAFolderTakesIsWritten) {
@@ -141,7 +130,7 @@ TEST(AtomicFile, ANameAsLongAsAFolderTakesIsWritten) {
         file.commit();
         EXPECT_EQ(fs::file_size(path), 5U);
         fs::remove(path);
-        EXPECT_TRUE(entriesOf(folder).empty());
+        EXPECT_TRUE(namesIn(folder).empty());
     }
 }
 
