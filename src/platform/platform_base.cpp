@@ -272,6 +272,16 @@ void PlatformBase::restoreTextMode() {
     }
 }
 
+int PlatformBase::failuresTold() const {
+    int told = failures_told_;
+    for (const auto& recorder : recorders_) {
+        if (recorder) {
+            told += recorder->failuresSaid();
+        }
+    }
+    return told;
+}
+
 void PlatformBase::addRecorder(std::unique_ptr<Recorder> recorder) {
     recorders_.push_back(std::move(recorder));
 }

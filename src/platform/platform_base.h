@@ -61,8 +61,8 @@ public:
     /// output that could not be written and was not told yet, standard output among them:
     /// first those that failed during the run, in the order they failed.
     std::vector<std::string> finish();
-    /// The lines told while the run went on.
-    int failuresTold() const { return failures_told_; }
+    /// The lines told while the run went on, those the recorders said themselves among them.
+    int failuresTold() const;
 
     std::int64_t framesDone() const { return frame_; }
 

@@ -27,6 +27,7 @@ void GifRecordingsOnRequest::recordingToggled(const Screen& screen, std::int64_t
     } catch (const std::exception& failure) {
         drop();
         std::cerr << name_ << ": " << failure.what() << '\n';
+        ++failures_said_;
     }
 }
 
@@ -40,6 +41,7 @@ void GifRecordingsOnRequest::pictureShown(const Screen& screen, const ChangedRow
     } catch (const std::exception& failure) {
         drop();
         std::cerr << name_ << ": " << failure.what() << '\n';
+        ++failures_said_;
     }
 }
 
@@ -56,6 +58,7 @@ void GifRecordingsOnRequest::stop(const Screen& screen, std::int64_t end_ns) {
         tellPerson(name_, "recording saved as", file_->path());
     } catch (const std::exception& failure) {
         std::cerr << name_ << ": " << failure.what() << '\n';
+        ++failures_said_;
     }
     drop();
 }

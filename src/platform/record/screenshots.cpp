@@ -36,6 +36,7 @@ void ScreenshotsOnRequest::screenshotAsked(const Screen& screen) {
         tellPerson(name_, "screen saved as", file.path());
     } catch (const std::exception& failure) {
         std::cerr << name_ << ": " << failure.what() << '\n';
+        ++failures_said_;
     }
 }
 

@@ -43,9 +43,11 @@ class ScreenshotsOnRequest final : public Recorder {
 public:
     explicit ScreenshotsOnRequest(std::string program_name) : name_(std::move(program_name)) {}
     void screenshotAsked(const Screen& screen) override;
+    int failuresSaid() const override { return failures_said_; }
 
 private:
     std::string name_;
+    int failures_said_ = 0;
 };
 
 } // namespace tidepool
