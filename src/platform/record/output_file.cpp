@@ -144,10 +144,7 @@ void AtomicFile::commit() {
     fsync(folder_);
 }
 
-namespace {
-
-/// The folder, without links, and the name a path's file has in it.
-std::string entryOf(const std::string& path) {
+std::string outputEntry(const std::string& path) {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::canonical(folderOf(path), error);
     const std::string name = std::filesystem::path(path).filename().string();
@@ -155,10 +152,8 @@ std::string entryOf(const std::string& path) {
            "/" + name;
 }
 
-} // namespace
-
 bool sameOutputEntry(const std::string& a, const std::string& b) {
-    return entryOf(a) == entryOf(b);
+    return outputEntry(a) == outputEntry(b);
 }
 
 bool isThisProgram(const std::string& path) {

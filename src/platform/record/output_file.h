@@ -54,6 +54,9 @@ std::optional<std::string> outputPathProblem(const std::string& path);
 /// that the file written last would replace the other ("x", "./x" and "d/../x" do; a link
 /// and the file it points to do not: each is replaced by a file of its own).
 bool sameOutputEntry(const std::string& a, const std::string& b);
+/// The entry a path names, as sameOutputEntry compares it: its folder without links, and
+/// its name there. Made once for each of many outputs, the comparisons are cheap.
+std::string outputEntry(const std::string& path);
 
 /// Whether the file at `path` is the running program itself (or a link to it).
 bool isThisProgram(const std::string& path);
