@@ -7,7 +7,7 @@ namespace tidepool {
 
 class GifOutput {};
 
-GifRecording::GifRecording(std::string path, std::int64_t start_ns)
+GifRecording::GifRecording(std::string path, std::int64_t start_ns, const GifPaletteOrder&)
     : path_(std::move(path)), start_ns_(start_ns) {
     throw std::runtime_error("cannot write " + path_ + ": the web build writes no GIF files");
 }
