@@ -15,6 +15,9 @@ EM_JS(void, tidepool_state, (const char* state, int status), {
 EM_JS(void, tidepool_readout, (const char* text), {
     Module.page.setReadout(UTF8ToString(text));
 });
+EM_JS(void, tidepool_recording_toggled, (), {
+    Module.page.recordingToggled();
+});
 EM_JS(int, tidepool_next_key, (char* code, int code_size, char* key, int key_size), {
     const press = Module.page.nextKey();
     if (!press) return -1;
@@ -57,6 +60,10 @@ void setState(std::string_view state, int exit_status) {
 
 void setReadout(std::string_view text) {
     tidepool_readout(std::string(text).c_str());
+}
+
+void recordingToggled() {
+    tidepool_recording_toggled();
 }
 
 bool nextKey(PageKey& key) {

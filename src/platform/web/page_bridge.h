@@ -31,6 +31,9 @@ void drawNow(const ShownPicture& picture);
 void setState(std::string_view state, int exit_status = 0);
 /// The learner's line under the picture.
 void setReadout(std::string_view text);
+/// A recording of what is shown starts, or the one running stops (the page's Record
+/// button follows it).
+void recordingToggled();
 /// The next key press the page has queued; false when none waits.
 bool nextKey(PageKey& key);
 /// Whether the learner asked the run to stop (another program chosen, the page left).

@@ -135,6 +135,9 @@ KeyAction keyDown(std::string_view code, std::string_view key, std::uint32_t mod
     if (code == "KeyB" && ctrl && shift && !alt) {
         return {Kind::ctrl_break, {}};
     }
+    if (code == "F5" && ctrl && (shift || alt)) {
+        return {Kind::record, {}};
+    }
     const Modifier modifier = alt     ? Modifier::alt
                               : ctrl  ? Modifier::ctrl
                               : shift ? Modifier::shift

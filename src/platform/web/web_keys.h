@@ -9,7 +9,8 @@
 // The browser keeps a few chords for itself (Ctrl+W, Ctrl+T, Ctrl+N), and many keyboards
 // have no Break key: Ctrl+Shift+B stands for Ctrl+Break beside Ctrl+Pause. On a PC the
 // Shift changes nothing there (Ctrl+B and Ctrl+Shift+B give the same key), so no key of
-// the PC is lost by it.
+// the PC is lost by it. As in the window, Ctrl+Shift+F5 and Ctrl+Alt+F5 start and stop a
+// recording of what is shown and never reach the program.
 
 #include <cstdint>
 #include <string>
@@ -30,10 +31,11 @@ enum KeyModifier : std::uint32_t {
 /// What one key press means.
 struct KeyAction {
     enum class Kind {
-        nothing,   ///< gives nothing (a modifier alone, an unknown key, a character no PC has)
-        key,       ///< `key` goes into the keyboard buffer
-        pause,     ///< Pause: the program stands still until the next key
-        ctrl_break ///< Ctrl+Break, Ctrl+Pause or Ctrl+Shift+B
+        nothing,    ///< gives nothing (a modifier alone, an unknown key, a character no PC has)
+        key,        ///< `key` goes into the keyboard buffer
+        pause,      ///< Pause: the program stands still until the next key
+        ctrl_break, ///< Ctrl+Break, Ctrl+Pause or Ctrl+Shift+B
+        record      ///< Ctrl+Shift+F5 or Ctrl+Alt+F5: a recording starts or stops
     };
     Kind kind = Kind::nothing;
     std::string key;

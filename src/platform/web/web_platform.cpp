@@ -92,6 +92,10 @@ void WebPlatform::keyPressed(const PageKey& press) {
     case KeyAction::Kind::ctrl_break:
         type(KeyPress{"", true});
         break;
+    case KeyAction::Kind::record:
+        askToToggleRecording();
+        page::recordingToggled();
+        break;
     }
 }
 

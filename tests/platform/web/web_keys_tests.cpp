@@ -64,6 +64,11 @@ TEST(WebKeys, PressesGiveThePcKeyStrings) {
         {"Pause", "Cancel", ctrl_held, {Kind::ctrl_break, {}}},
         {"KeyB", "B", ctrl_held | shift_held, {Kind::ctrl_break, {}}},
         {"KeyB", "b", ctrl_held, pc("\x02")},
+        // The window's recording chords; Ctrl+F5 alone stays the program's.
+        {"F5", "F5", ctrl_held | shift_held, {Kind::record, {}}},
+        {"F5", "F5", ctrl_held | alt_held, {Kind::record, {}}},
+        {"F5", "F5", ctrl_held, pc("\0\x62"s)},
+        {"F5", "F5", shift_held, pc("\0\x58"s)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(keyDown(c.code, c.key, c.modifiers), c.want)

@@ -1,6 +1,7 @@
-// The page's controls: fullscreen, screenshot, Mute and the volume, the program choice and
-// "Start again".
+// The page's controls: fullscreen, screenshot, Record, Mute and the volume, the program
+// choice and "Start again".
 import { saveScreenshot, toggleFullscreen } from './picture.js';
+import { toggleRecording } from './recording.js';
 import { startAgain, switchTo } from './run.js';
 import { setVolume, toggleMute } from './sound.js';
 import { $ } from './status.js';
@@ -8,6 +9,7 @@ import { $ } from './status.js';
 export function wireControls() {
     $('fullscreen').addEventListener('click', toggleFullscreen);
     $('screenshot').addEventListener('click', saveScreenshot);
+    $('record').addEventListener('click', toggleRecording);
     $('mute').addEventListener('click', toggleMute);
     $('volume').addEventListener('input', (event) => setVolume(Number(event.target.value)));
     $('again').addEventListener('click', startAgain);

@@ -29,6 +29,11 @@ function onKeyDown(event) {
     keys.push({ code: event.code, key: event.key, modifiers: modifiers(event) });
 }
 
+/// Queues a key press that comes from the page's own buttons, as if typed.
+export function queueKey(press) {
+    keys.push(press);
+}
+
 /// The next key for the program, or null.
 export function nextKey() {
     return keys.shift() || null;

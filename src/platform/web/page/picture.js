@@ -1,5 +1,6 @@
 // The program's picture on the canvas: drawing what changed each animation frame from the
 // program's memory, its placement on the page, fullscreen and the screenshot.
+import { saveFile } from './downloads.js';
 import { $, tidepool } from './status.js';
 
 const WIDTH = 640;
@@ -97,11 +98,7 @@ export function toggleFullscreen() {
 
 export function saveScreenshot() {
     canvas.toBlob((blob) => {
-        const link = document.createElement('a');
         const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
-        link.href = URL.createObjectURL(blob);
-        link.download = tidepool.program + '-' + stamp + '.png';
-        link.click();
-        setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+        saveFile(tidepool.program + '-' + stamp + '.png', blob);
     }, 'image/png');
 }

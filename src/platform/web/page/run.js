@@ -2,7 +2,9 @@
 // (title, running, ended), the readout, and switching to the other program.
 import { commandLine, params, rememberProgram } from './address.js';
 import { attach, drawNow, showProgram, waitForDraw } from './picture.js';
+import { deliverFiles } from './downloads.js';
 import { clearKeys, nextKey } from './keys.js';
+import { recordingAtRun, recordingToggled } from './recording.js';
 import { playSound, restartSound } from './sound.js';
 import { $, tidepool } from './status.js';
 
@@ -11,6 +13,7 @@ let nextProgram = null;
 
 function setState(state, status) {
     tidepool.state = state;
+    recordingAtRun(state, params.has('headless'));
     if (state === 'ended') {
         tidepool.exitStatus = status;
         $('ended-text').textContent = tidepool.program + ' has ended.';
@@ -34,6 +37,7 @@ const pageCalls = {
         tidepool.readout = text;
         $('readout').textContent = text;
     },
+    recordingToggled,
     nextKey,
     stopRequested() { return stopRequested; },
     waitForDraw,
@@ -57,9 +61,14 @@ export function start(name) {
         radio.checked = radio.value === name;
     }
     const print = (text) => { $('messages').textContent += text + '\n'; };
-    // The options become the program's Module: its memory appears on it.
-    const options = { arguments: [name, ...commandLine()], page: pageCalls, print, printErr: print };
+    // The options become the program's Module: its memory and its files appear on it, and
+    // every file the run writes becomes a download.
+    const options = {
+        arguments: [name, ...commandLine()], page: pageCalls, print, printErr: print,
+        preRun: [() => deliverFiles(options.FS)],
+    };
     showProgram(options);
+    recordingAtRun('loading', params.has('headless'));
     createTidepool(options).catch((error) => print(String(error)));
 }
 

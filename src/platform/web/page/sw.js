@@ -3,8 +3,9 @@
 // answers when the network does not.
 const CACHE = 'tidepool-v1';
 const FILES = ['./', 'index.html', 'page.css', 'tidepool.js', 'tidepool.wasm', 'page.js',
-               'address.js', 'controls.js', 'keys.js', 'picture.js', 'run.js', 'sound.js',
-               'status.js', 'sound-tap.js', 'manifest.webmanifest', 'icon.svg'];
+               'address.js', 'controls.js', 'downloads.js', 'keys.js', 'picture.js',
+               'recording.js', 'run.js', 'sound.js', 'status.js', 'sound-tap.js',
+               'manifest.webmanifest', 'icon.svg'];
 
 self.addEventListener('install', (event) => {
     event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
