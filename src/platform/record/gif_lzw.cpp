@@ -9,7 +9,6 @@ namespace tidepool {
 
 namespace {
 
-constexpr unsigned colours = GifLzw::colours;
 constexpr unsigned codes = 4096;
 constexpr int widest_code_bits = 12;
 constexpr std::size_t largest_sub_block = 255;

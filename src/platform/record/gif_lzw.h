@@ -2,11 +2,12 @@
 
 // The LZW coding of one GIF frame's pixels, for pictures of 16 colours, given as runs of
 // equal pixels. The codes start as narrow as the frame's largest pixel allows: a frame in
-// the palette's first four or eight colours starts with 3- or 4-bit codes, not 5. The code table is
-// a plain array of 16 children for each of the 4 096 codes, so that each pixel costs one lookup and
-// no hashing; and the codes of the strings that are one colour repeated are kept by length, so that
-// a run of pixels that such a string matches costs one lookup whatever its length. The table is
-// cleared when it is full, as every decoder expects.
+// the palette's first four or eight colours starts with 3- or 4-bit codes, not 5. The code
+// table is a plain array of 16 children for each of the 4 096 codes, so that each pixel
+// costs one lookup and no hashing; and the codes of the strings that are one colour
+// repeated are kept by length, so that a run of pixels that such a string matches costs
+// one lookup whatever its length. The table is cleared when it is full, as every decoder
+// expects.
 
 #include <array>
 #include <cstdint>

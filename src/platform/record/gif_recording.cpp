@@ -67,23 +67,15 @@ public:
             return std::array{static_cast<GifByteType>(value & 0xff),
                               static_cast<GifByteType>(value >> 8)};
         };
-        const auto left = word(area.left);
-        const auto top = word(area.top);
-        const auto width = word(area.width());
-        const auto height = word(area.height());
-        const std::array<GifByteType, 11> head{image_separator,
-                                               left[0],
-                                               left[1],
-                                               top[0],
-                                               top[1],
-                                               width[0],
-                                               width[1],
-                                               height[0],
-                                               height[1],
-                                               0, // no palette of its own, not interlaced
-                                               static_cast<GifByteType>(pixel_bits)};
+        static constexpr std::array<GifByteType, 1> image_separator{0x2c};
         static constexpr std::array<GifByteType, 1> no_more_blocks{0};
-        put(head);
+        put(image_separator);
+        put(word(area.left));
+        put(word(area.top));
+        put(word(area.width()));
+        put(word(area.height()));
+        // No palette of its own, not interlaced; then the code size.
+        put(std::array{GifByteType{0}, static_cast<GifByteType>(pixel_bits)});
         put(data);
         put(no_more_blocks);
     }
@@ -116,8 +108,6 @@ private:
         }
         return count;
     }
-
-    static constexpr GifByteType image_separator = 0x2c;
 
     void put(std::span<const GifByteType> bytes) {
         if (putBytes(gif_, bytes.data(), static_cast<int>(bytes.size())) !=
