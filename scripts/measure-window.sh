@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The window's CPU against its floor: a minimal SDL program with the window's hints that
 # sends a whole 640 x 480 window surface to the display each frame (bench/bare_window),
-# measured in the same run as each drawing of the first program and its title screen,
-# under a private Xvfb (1024 x 768, so the window is not scaled), muted. Three rounds, each
-# measuring the floor again. CPU is the time all of a process's threads spent on a CPU.
+# measured just before each drawing of the first program and its title screen, so that
+# both meet the same load, under a private Xvfb (1024 x 768, so the window is not scaled),
+# muted; three rounds. CPU is the time all of a process's threads spent on a CPU.
 # Usage: scripts/measure-window.sh [build folder]   (default: build)
 set -euo pipefail
 build=${1:-build}
@@ -33,16 +33,16 @@ share() {
 
 drawings=("dots:x" "lines:x 1" "chained beams:x 2" "zero-based beams:x 3" "title:")
 for round in 1 2 3; do
-    floor=$(share "$build/bench/bare_window" $((to + 2)))
-    echo "round $round: the minimal SDL program $floor % of a core"
+    echo "round $round"
     for entry in "${drawings[@]}"; do
         name=${entry%%:*} keys=${entry#*:}
+        floor=$(share "$build/bench/bare_window" $((to + 2)))
         if [ -n "$keys" ]; then
             cpu=$(share "$build/tidepool" --mute --type "$keys" --seconds $((to + 2)))
         else
             cpu=$(share "$build/tidepool" --mute --seconds $((to + 2)))
         fi
         awk -v n="$name" -v c="$cpu" -v f="$floor" \
-            'BEGIN { printf "  %-17s %6.2f %% of a core, %.2f x the minimal program\n", n, c, c / f }'
+            'BEGIN { printf "  %-17s %6.2f %% of a core, the minimal program %6.2f %%: %.2f x\n", n, c, f, c / f }'
     done
 done
