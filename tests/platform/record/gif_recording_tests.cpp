@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <array>
 #include <functional>
 #include <random>
 #include <stdexcept>
