@@ -6,7 +6,9 @@
 #include "platform/record/screenshots.h"
 #include "platform/record/wav_recording.h"
 #include "platform/record/wav_writer.h"
+#include "waves/beam_colours.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -70,6 +72,16 @@ std::optional<std::string> outputsProblem(const RunOptions& options) {
     return std::nullopt;
 }
 
+GifPaletteOrder gifPaletteOrder() {
+    // The background they are erased to, and every band colour either rule reaches.
+    std::array<std::uint8_t, bandColours + 2> colours{static_cast<std::uint8_t>(eraseColour)};
+    for (int band = 0; band <= bandColours; ++band) {
+        colours[static_cast<std::size_t>(band) + 1] =
+            static_cast<std::uint8_t>(firstBandColour + band);
+    }
+    return paletteOrderWithFirst(colours);
+}
+
 void addOutputs(PlatformBase& platform, const RunOptions& options, std::string_view program_name) {
     if (options.screenshot) {
         platform.addRecorder(std::make_unique<ScreenshotAtEnd>(*options.screenshot));
@@ -82,10 +94,11 @@ void addOutputs(PlatformBase& platform, const RunOptions& options, std::string_v
             std::make_unique<WavRecording>(*options.wav, std::string(program_name)));
     }
     if (options.gif) {
-        platform.addRecorder(std::make_unique<GifRecording>(*options.gif));
+        platform.addRecorder(std::make_unique<GifRecording>(*options.gif, 0, gifPaletteOrder()));
     }
     platform.addRecorder(std::make_unique<ScreenshotsOnRequest>(std::string(program_name)));
-    platform.addRecorder(std::make_unique<GifRecordingsOnRequest>(std::string(program_name)));
+    platform.addRecorder(
+        std::make_unique<GifRecordingsOnRequest>(std::string(program_name), gifPaletteOrder()));
 }
 
 } // namespace tidepool

@@ -123,13 +123,7 @@ struct Tone {
     std::size_t length;
     double hz;
 };
-std::vector<Tone> tonesIn(const fs::path& raw_path) {
-    std::ifstream in(raw_path, std::ios::binary);
-    std::vector<std::int16_t> s;
-    std::int16_t v = 0;
-    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) {
-        s.push_back(v);
-    }
+std::vector<Tone> tonesOf(const std::vector<std::int16_t>& s) {
     std::vector<Tone> tones;
     constexpr int threshold = 2000;
     bool inside = false;
@@ -157,6 +151,15 @@ std::vector<Tone> tonesIn(const fs::path& raw_path) {
         }
     }
     return tones;
+}
+std::vector<Tone> tonesIn(const fs::path& raw_path) {
+    std::ifstream in(raw_path, std::ios::binary);
+    std::vector<std::int16_t> s;
+    std::int16_t v = 0;
+    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) {
+        s.push_back(v);
+    }
+    return tonesOf(s);
 }
 
 void expectTitleTune(const std::vector<Tone>& tones, const std::vector<double>& pitches) {
@@ -441,6 +444,25 @@ TEST(DesktopWindow, TheWindowCarriesTheProgramsIcon) {
 /// sound card.
 std::vector<std::pair<std::string, std::string>> diskSound(const fs::path& folder) {
     return {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", (folder / "sound.raw").string()}};
+}
+
+TEST(DesktopWindow, ABeepAfterSecondsOfSilenceSoundsWhole) {
+    // The device rests in the silence after the title tune; the sixth "-" from width 10 is
+    // refused about 3.7 s later. (Where it lands in the file tells little: the disk driver's
+    // own clock runs a percent or two slow; the follower's tests place it.)
+    const fs::path folder = freshFolder("beep-after-rest");
+    const fs::path wav = folder / "run.wav";
+    BackgroundProcess run(TIDEPOOL_BIN,
+                          {"--speaker", "raw", "--type", "x - - - - -", "--type-at", "200:-",
+                           "--frames", "260", "--wav", wav.string()},
+                          diskSound(folder), folder.string());
+    ASSERT_EQ(run.waitFor(20s), 0) << run.err();
+    ASSERT_EQ(tonesOf(readWav(wav.string()).samples).size(), 10U) << "nine notes and a beep";
+    const std::vector<Tone> heard = tonesIn(folder / "sound.raw");
+    ASSERT_EQ(heard.size(), 10U) << run.err();
+    const Tone& beep = heard.back();
+    EXPECT_NEAR(beep.hz, 880.6, 880.6 * 0.01);
+    EXPECT_NEAR(static_cast<double>(beep.length), 3460.0, 3460.0 * 0.02) << "42 ticks, whole";
 }
 
 /// The position and size of a window on its screen.

@@ -30,8 +30,10 @@ class StampedFile;
 /// right after a picture lasts up to 1/50 s longer than the run. The GIF loops.
 class GifRecording final : public Recorder {
 public:
-    /// Opens the file at `path`; throws std::runtime_error when it cannot be written.
-    explicit GifRecording(std::string path, std::int64_t start_ns = 0);
+    /// Opens the file at `path`, whose palette lists the screen's colours in `order`; throws
+    /// std::runtime_error when it cannot be written.
+    explicit GifRecording(std::string path, std::int64_t start_ns = 0,
+                          const GifPaletteOrder& order = screen_palette_order);
     ~GifRecording() override;
 
     void pictureShown(const Screen& screen, const ChangedRows& changes,
@@ -82,7 +84,8 @@ private:
 /// way. A recording still running when the run ends is saved then.
 class GifRecordingsOnRequest final : public Recorder {
 public:
-    explicit GifRecordingsOnRequest(std::string program_name);
+    explicit GifRecordingsOnRequest(std::string program_name,
+                                    const GifPaletteOrder& order = screen_palette_order);
     ~GifRecordingsOnRequest() override;
 
     void recordingToggled(const Screen& screen, std::int64_t moment_ns) override;
@@ -97,6 +100,7 @@ private:
     void drop();
 
     std::string name_;
+    GifPaletteOrder order_;
     std::unique_ptr<StampedFile> file_;
     std::unique_ptr<GifRecording> running_;
     int failures_said_ = 0;
