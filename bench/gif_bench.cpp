@@ -2,6 +2,7 @@
 // 60 a second of virtual time, shown with and without a GIF recording; the difference is
 // the recording's share of a frame.
 
+#include "app/outputs.h"
 #include "platform/record/gif_recording.h"
 #include "platform/record/recorder.h"
 
@@ -50,7 +51,7 @@ void framesAt60(benchmark::State& state, std::string_view mode, bool record) {
         if (record && frames++ % frames_per_file == 0) {
             state.PauseTiming();
             to.target = nullptr;
-            recording = std::make_unique<GifRecording>(path, to.last_moment_ns);
+            recording = std::make_unique<GifRecording>(path, to.last_moment_ns, gifPaletteOrder());
             to.target = recording.get();
             state.ResumeTiming();
         }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Measures the desktop programs in a 640 x 480 window under a private Xvfb (1024 x 768, so
 # the window is not scaled): CPU use while the waves run at 60 frames a second and while
-# the title prompt blinks, peak memory, the time from start to the first title frame on
-# the screen, and the delay from a key press to the first frame on the screen that shows
-# it; and the CPU use of a fullscreen window on 1366 x 768 and 1920 x 1080 screens in both
-# scalings against that of the 640 x 480 window (ROUNDS=n runs of each, 2 unless given).
+# the title prompt blinks, the title with sound against muted, peak memory, the time from
+# start to the first title frame on the screen, and the delay from a key press to the first
+# frame on the screen that shows it; and the CPU use of a fullscreen window on 1366 x 768
+# and 1920 x 1080 screens in both scalings against that of the 640 x 480 window (ROUNDS=n
+# runs of each, 2 unless given).
 # Usage: scripts/measure-desktop.sh [build folder]   (default: build-desktop)
 set -euo pipefail
 build=${1:-build-desktop}
@@ -39,6 +40,26 @@ measure() {
         'BEGIN { printf "%-40s CPU %5.1f %% of a core, peak memory %6.1f MiB\n", what, 100 * (c1 - c0) / hz / (t1 - t0), hwm / 1024 }'
 }
 
+# The CPU share (per cent of a core, to 0.01) of all of a run's threads over [from, to]
+# seconds, from the nanoseconds each has spent on a CPU; muted unless SOUND=1, then through
+# SDL's dummy driver, whose thread runs as it would with a sound card.
+run_share() {
+    local name=$1 from=$2 to=$3; shift 3
+    if [ "${SOUND:-0}" = 1 ]; then
+        SDL_AUDIODRIVER=dummy "$build/$name" "$@" >/dev/null 2>&1 &
+    else
+        "$build/$name" --mute "$@" >/dev/null 2>&1 &
+    fi
+    local pid=$!
+    sleep "$from"
+    local t0 n0 t1 n1
+    t0=$(date +%s%N); n0=$(cat /proc/$pid/task/*/schedstat | awk '{s += $1} END {print s}')
+    sleep "$((to - from))"
+    t1=$(date +%s%N); n1=$(cat /proc/$pid/task/*/schedstat | awk '{s += $1} END {print s}')
+    kill -TERM $pid; wait $pid || true
+    awk -v n0="$n0" -v n1="$n1" -v t0="$t0" -v t1="$t1" 'BEGIN { printf "%.2f", 100 * (n1 - n0) / (t1 - t0) }'
+}
+
 lit() { # the mean brightness (x 10 000) of the lower half of the window's picture
     import -window root -crop 640x200+192+424 +repage -format '%[fx:int(mean*10000)]' info: 2>/dev/null
 }
@@ -48,6 +69,15 @@ for program in tidepool tidepool2; do
     measure "$program" 3 13 --type x --seconds 16 # waves, dots, 60 fps
     measure "$program" 3 13 --type "x 3" --seconds 16 # waves, zero-based beams
     measure "$program" 2 12 --seconds 14 # the title prompt, no key
+done
+
+echo "== The title with sound (SDL's dummy driver) against muted, 3 rounds of 10 s =="
+# The title's tune ends at 0.85 s; a second later the silent device rests.
+for round in 1 2 3; do
+    muted=$(run_share tidepool 3 13 --seconds 14)
+    sound=$(SOUND=1 run_share tidepool 3 13 --seconds 14)
+    awk -v m="$muted" -v s="$sound" -v r="$round" \
+        'BEGIN { printf "round %d: muted %.2f %%, with sound %.2f %% of a core: %.2f x\n", r, m, s, s / m }'
 done
 
 # CPU share (per cent of one core) of process $1 over the next $2 seconds.

@@ -6,7 +6,10 @@
 #include "platform/record/screenshots.h"
 #include "platform/record/wav_recording.h"
 #include "platform/record/wav_writer.h"
+#include "waves/beam_colours.h"
 
+#include <array>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -46,18 +49,19 @@ std::vector<OutputPath> outputPaths(const RunOptions& options) {
 
 std::optional<std::string> outputsProblem(const RunOptions& options) {
     const std::vector<OutputPath> outputs = outputPaths(options);
-    for (auto output = outputs.begin(); output != outputs.end(); ++output) {
-        if (auto problem = outputPathProblem(output->path)) {
+    // Each path's entry is found once: a run may take thousands of shots.
+    std::map<std::string, const OutputPath*> written; // by the entry each writes
+    for (const OutputPath& output : outputs) {
+        if (auto problem = outputPathProblem(output.path)) {
             return problem;
         }
-        if (isThisProgram(output->path)) {
-            return "cannot write " + quote(output->path) + ": it is this program";
+        if (isThisProgram(output.path)) {
+            return "cannot write " + quote(output.path) + ": it is this program";
         }
-        for (auto earlier = outputs.begin(); earlier != output; ++earlier) {
-            if (sameOutputEntry(earlier->path, output->path)) {
-                return "cannot write " + quote(output->path) + " for " + output->option + ": " +
-                       earlier->option + " writes that file";
-            }
+        const auto [earlier, first] = written.emplace(outputEntry(output.path), &output);
+        if (!first) {
+            return "cannot write " + quote(output.path) + " for " + output.option + ": " +
+                   earlier->second->option + " writes that file";
         }
     }
     const auto length = shortestRun(options);
@@ -68,22 +72,33 @@ std::optional<std::string> outputsProblem(const RunOptions& options) {
     return std::nullopt;
 }
 
+GifPaletteOrder gifPaletteOrder() {
+    // The background they are erased to, and every band colour either rule reaches.
+    std::array<std::uint8_t, bandColours + 2> colours{static_cast<std::uint8_t>(eraseColour)};
+    for (int band = 0; band <= bandColours; ++band) {
+        colours[static_cast<std::size_t>(band) + 1] =
+            static_cast<std::uint8_t>(firstBandColour + band);
+    }
+    return paletteOrderWithFirst(colours);
+}
+
 void addOutputs(PlatformBase& platform, const RunOptions& options, std::string_view program_name) {
     if (options.screenshot) {
         platform.addRecorder(std::make_unique<ScreenshotAtEnd>(*options.screenshot));
     }
-    if (!options.shots_at.empty()) {
-        platform.addRecorder(std::make_unique<ScreenshotsAtFrames>(options.shots_at));
+    for (const auto& [frame, path] : options.shots_at) {
+        platform.addRecorder(std::make_unique<ScreenshotAtFrame>(frame, path));
     }
     if (options.wav) {
         platform.addRecorder(
             std::make_unique<WavRecording>(*options.wav, std::string(program_name)));
     }
     if (options.gif) {
-        platform.addRecorder(std::make_unique<GifRecording>(*options.gif));
+        platform.addRecorder(std::make_unique<GifRecording>(*options.gif, 0, gifPaletteOrder()));
     }
     platform.addRecorder(std::make_unique<ScreenshotsOnRequest>(std::string(program_name)));
-    platform.addRecorder(std::make_unique<GifRecordingsOnRequest>(std::string(program_name)));
+    platform.addRecorder(
+        std::make_unique<GifRecordingsOnRequest>(std::string(program_name), gifPaletteOrder()));
 }
 
 } // namespace tidepool

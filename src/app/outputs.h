@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/platform_base.h"
+#include "platform/record/gif_frame_encoder.h"
 #include "platform/run_options.h"
 
 #include <optional>
@@ -26,6 +27,10 @@ std::vector<OutputPath> outputPaths(const RunOptions& options);
 /// the program itself, or a recording longer than its format can hold. One line; nullopt
 /// when every output can be written. Touches nothing that is there.
 std::optional<std::string> outputsProblem(const RunOptions& options);
+
+/// The order of the palette of the programs' GIF recordings: the waves' colours first, so
+/// that the frames of the dots and the lines, which use no others, need the narrowest codes.
+GifPaletteOrder gifPaletteOrder();
 
 /// Gives the platform a recorder for every output the options ask for, in the order they
 /// are written at the end of the run, and those for the screenshots and recordings a person

@@ -1,5 +1,6 @@
 #include "core/drawing.h"
 #include "core/program.h"
+#include "waves/beam_colours.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +10,6 @@ namespace tidepool {
 namespace {
 
 constexpr int zeroLine = 240;
-constexpr int eraseColour = 0;
 
 int rowOf(const ColumnTable& first, const ColumnTable& second, int column) {
     const auto c = static_cast<std::size_t>(column);

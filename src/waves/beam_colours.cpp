@@ -12,11 +12,12 @@ std::int16_t beamColourOf(ColourRule rule, int column, int beam_width) {
     if (rule == ColourRule::roundedBand) {
         // Bands centred on the multiples of the width, ties to the even band.
         const std::int16_t band = toInt16(quotient);
-        return static_cast<std::int16_t>(9 + band % 6);
+        return static_cast<std::int16_t>(firstBandColour + band % bandColours);
     }
     // The unrounded remainder of the quotient by 6, then rounded once with 9 added.
-    const Real remainder = quotient - 6.0L * std::trunc(quotient / 6.0L);
-    return toInt16(remainder + 9.0L);
+    const Real bands = bandColours;
+    const Real remainder = quotient - bands * std::trunc(quotient / bands);
+    return toInt16(remainder + static_cast<Real>(firstBandColour));
 }
 
 void Program::computeBeamColours() {

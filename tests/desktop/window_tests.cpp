@@ -2,6 +2,7 @@
 // in real time: each waits only as long as the effect it looks for needs, within bounds.
 
 #include "desktop/desktop_process.h"
+#include "platform/exit_status.h"
 #include "platform/pc/font.h"
 #include "platform/placement.h"
 #include "platform/sdl/window_icon.h"
@@ -122,13 +123,7 @@ struct Tone {
     std::size_t length;
     double hz;
 };
-std::vector<Tone> tonesIn(const fs::path& raw_path) {
-    std::ifstream in(raw_path, std::ios::binary);
-    std::vector<std::int16_t> s;
-    std::int16_t v = 0;
-    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) {
-        s.push_back(v);
-    }
+std::vector<Tone> tonesOf(const std::vector<std::int16_t>& s) {
     std::vector<Tone> tones;
     constexpr int threshold = 2000;
     bool inside = false;
@@ -156,6 +151,15 @@ std::vector<Tone> tonesIn(const fs::path& raw_path) {
         }
     }
     return tones;
+}
+std::vector<Tone> tonesIn(const fs::path& raw_path) {
+    std::ifstream in(raw_path, std::ios::binary);
+    std::vector<std::int16_t> s;
+    std::int16_t v = 0;
+    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) {
+        s.push_back(v);
+    }
+    return tonesOf(s);
 }
 
 void expectTitleTune(const std::vector<Tone>& tones, const std::vector<double>& pitches) {
@@ -337,6 +341,23 @@ TEST(DesktopWindow, TheTitleReadsOutAndThePlatformsChordsShootRecordAndPace) {
     EXPECT_NE(run.err().find("recording saved as"), std::string::npos) << run.err();
 }
 
+TEST(DesktopWindow, AScreenshotOrRecordingThatCannotBeSavedIsSaidAndTheStatusIs1) {
+    // In a folder that takes no file, the keys' files fail: each is said at once, the run
+    // goes on to its end, and its status says an output failed, as for any other output.
+    BackgroundProcess run(TIDEPOOL_BIN, {"--mute", "--type", "x", "--seconds", "3"}, {}, "/proc");
+    const std::string id = windowOf("tidepool");
+    ASSERT_FALSE(id.empty()) << run.err();
+    sleepFor(800ms);
+    key("ctrl+F5");
+    sleepFor(300ms);
+    key("ctrl+shift+F5");
+    ASSERT_EQ(run.waitFor(15s), exit_status::failed) << run.err();
+    const std::string said = run.err();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+    EXPECT_NE(said.find(".png': "), std::string::npos) << said;
+    EXPECT_NE(said.find(".gif': "), std::string::npos) << said;
+}
+
 TEST(DesktopWindow, AGifThatFailsDuringTheRunLeavesTheWindowRunning) {
     // Under a file-size limit the GIF of the beams fails within its first frames; the
     // PNGs are a few KiB. The run goes on to its last frame, with every other output.
@@ -423,6 +444,25 @@ TEST(DesktopWindow, TheWindowCarriesTheProgramsIcon) {
 /// sound card.
 std::vector<std::pair<std::string, std::string>> diskSound(const fs::path& folder) {
     return {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", (folder / "sound.raw").string()}};
+}
+
+TEST(DesktopWindow, ABeepAfterSecondsOfSilenceSoundsWhole) {
+    // The device rests in the silence after the title tune; the sixth "-" from width 10 is
+    // refused about 3.7 s later. (Where it lands in the file tells little: the disk driver's
+    // own clock runs a percent or two slow; the follower's tests place it.)
+    const fs::path folder = freshFolder("beep-after-rest");
+    const fs::path wav = folder / "run.wav";
+    BackgroundProcess run(TIDEPOOL_BIN,
+                          {"--speaker", "raw", "--type", "x - - - - -", "--type-at", "200:-",
+                           "--frames", "260", "--wav", wav.string()},
+                          diskSound(folder), folder.string());
+    ASSERT_EQ(run.waitFor(20s), 0) << run.err();
+    ASSERT_EQ(tonesOf(readWav(wav.string()).samples).size(), 10U) << "nine notes and a beep";
+    const std::vector<Tone> heard = tonesIn(folder / "sound.raw");
+    ASSERT_EQ(heard.size(), 10U) << run.err();
+    const Tone& beep = heard.back();
+    EXPECT_NEAR(beep.hz, 880.6, 880.6 * 0.01);
+    EXPECT_NEAR(static_cast<double>(beep.length), 3460.0, 3460.0 * 0.02) << "42 ticks, whole";
 }
 
 /// The position and size of a window on its screen.

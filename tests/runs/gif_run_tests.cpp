@@ -50,10 +50,28 @@ TEST(GifRun, TheLastFramesAreThePngsOfTheSameFramesInEveryDrawing) {
         const std::size_t last = animation.frames.size() - 1;
         for (const int frame : shots) {
             const IndexedImage png = readPng(tempPath("shot" + std::to_string(frame) + ".png"));
-            EXPECT_EQ(animation.palette, png.palette);
-            EXPECT_EQ(animation.pictureAfter(last - static_cast<std::size_t>(30 - frame)),
-                      png.pixels)
+            // In the colours of each: the GIF's palette lists the waves' colours first.
+            EXPECT_EQ(animation.coloursAfter(last - static_cast<std::size_t>(30 - frame)),
+                      coloursOf(png.palette, png.pixels))
                 << "frame " << frame;
+        }
+    }
+}
+
+TEST(GifRun, TheFramesOfDotsAndLinesAreCodedFromThreeBitPixels) {
+    // The waves' colours come first in the palette: the frames of the dots and the lines use
+    // no others, in either program (the second one's bands reach one colour more).
+    for (const char* binary : {TIDEPOOL_BIN, TIDEPOOL2_BIN}) {
+        for (const char* keys : {"x", "x 1"}) {
+            SCOPED_TRACE(std::string(binary) + " " + keys);
+            const std::string path = tempPath("waves.gif");
+            const ProcessResult result = runBinary(binary, {"--headless", "--type", keys, "--fps",
+                                                            "25", "--frames", "30", "--gif", path});
+            ASSERT_EQ(result.status, 0) << result.err;
+            const std::vector<int> sizes = gifCodeSizes(path);
+            ASSERT_GT(sizes.size(), 30U);
+            EXPECT_EQ(std::vector(sizes.end() - 30, sizes.end()), std::vector<int>(30, 3))
+                << "the last 30 frames: the waves";
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -34,6 +35,15 @@ std::string tempPath(const std::string& name) {
         }
     }
     return ::testing::TempDir() + prefix + "." + std::to_string(getpid()) + "." + name;
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 ProcessResult runBinary(const std::string& binary, const std::vector<std::string>& args,
@@ -103,6 +113,25 @@ std::vector<std::uint8_t> GifAnimation::pictureAfter(std::size_t last) const {
     return picture;
 }
 
+std::vector<std::uint32_t> coloursOf(const std::vector<std::uint8_t>& palette,
+                                     const std::vector<std::uint8_t>& pixels) {
+    std::vector<std::uint32_t> colours;
+    colours.reserve(pixels.size());
+    for (const std::uint8_t pixel : pixels) {
+        const std::size_t at = 3U * pixel;
+        colours.push_back(at + 2 < palette.size()
+                              ? static_cast<std::uint32_t>(palette[at]) << 16 |
+                                    static_cast<std::uint32_t>(palette[at + 1]) << 8 |
+                                    palette[at + 2]
+                              : 0xFF000000U); // no such entry
+    }
+    return colours;
+}
+
+std::vector<std::uint32_t> GifAnimation::coloursAfter(std::size_t last) const {
+    return coloursOf(palette, pictureAfter(last));
+}
+
 int GifAnimation::totalDelayCs() const {
     int total = 0;
     for (const Frame& frame : frames) {
@@ -157,6 +186,37 @@ GifAnimation readGif(const std::string& path) {
     }
     DGifCloseFile(gif, &error);
     return animation;
+}
+
+std::vector<int> gifCodeSizes(const std::string& path) {
+    const std::string bytes = slurp(path);
+    const auto byte = [&](std::size_t at) {
+        return at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0x3b;
+    };
+    const auto paletteBytes = [](unsigned flags) {
+        return (flags & 0x80U) != 0 ? 3U * (2U << (flags & 7U)) : 0U;
+    };
+    const auto skipBlocks = [&](std::size_t at) {
+        while (byte(at) != 0) {
+            at += 1 + byte(at);
+        }
+        return at + 1;
+    };
+    std::vector<int> sizes;
+    std::size_t at = 13 + paletteBytes(byte(10));
+    while (byte(at) != 0x3b) {
+        if (byte(at) == 0x21) { // an extension: its label, then its blocks
+            at = skipBlocks(at + 2);
+        } else if (byte(at) == 0x2c) { // an image: its descriptor, palette, code size, data
+            at += 10 + paletteBytes(byte(at + 9));
+            sizes.push_back(byte(at));
+            at = skipBlocks(at + 1);
+        } else {
+            ADD_FAILURE() << "unknown block " << byte(at) << " in " << path;
+            break;
+        }
+    }
+    return sizes;
 }
 
 WavFile readWav(const std::string& path) {

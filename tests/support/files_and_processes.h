@@ -24,6 +24,13 @@ ProcessResult runBinary(const std::string& binary, const std::vector<std::string
 /// A fresh path in the test's temporary folder.
 std::string tempPath(const std::string& name);
 
+/// The names of what a folder holds, sorted.
+std::vector<std::string> namesIn(const std::string& folder);
+
+/// The colour (0xRRGGBB) of each of `pixels` in `palette` (r, g, b per entry).
+std::vector<std::uint32_t> coloursOf(const std::vector<std::uint8_t>& palette,
+                                     const std::vector<std::uint8_t>& pixels);
+
 /// An 8-bit indexed PNG read back: its size, palette and pixels.
 struct IndexedImage {
     int width = 0;
@@ -58,10 +65,15 @@ struct GifAnimation {
     /// The picture once frames 0..`last` are drawn over colour 0, as the screen's pixels;
     /// a frame's transparent pixels leave the pixel below.
     std::vector<std::uint8_t> pictureAfter(std::size_t last) const;
+    /// The same picture's colours (0xRRGGBB) in the file's palette.
+    std::vector<std::uint32_t> coloursAfter(std::size_t last) const;
     int totalDelayCs() const;
 };
 /// Fails the test when the file is not a complete, readable GIF.
 GifAnimation readGif(const std::string& path);
+/// The LZW code size that leads each image of a GIF file, in order (read from its bytes:
+/// giflib keeps none).
+std::vector<int> gifCodeSizes(const std::string& path);
 
 /// The samples of a 16-bit mono WAV file, with its format checked.
 struct WavFile {

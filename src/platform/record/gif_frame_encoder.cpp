@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace tidepool {
 
@@ -66,9 +67,23 @@ GifArea GifArea::pixel(int x, int y) {
     return area;
 }
 
-GifFrameEncoder::GifFrameEncoder() {
+GifFrameEncoder::GifFrameEncoder(const GifPaletteOrder& order) : order_(order) {
+    unsigned seen = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] >= 16 || (seen >> order[i] & 1U) != 0) {
+            throw std::invalid_argument("a GIF palette order that does not hold each colour once");
+        }
+        seen |= 1U << order[i];
+        index_of_[order[i]] = static_cast<std::uint8_t>(i);
+    }
     runs_.reserve(GifLzw::largest_frame_pixels);
     written_.reserve(GifLzw::largest_frame_pixels);
+}
+
+GifFrameEncoder::Frame GifFrameEncoder::coded(const GifArea& area, int transparent,
+                                              std::size_t coder) {
+    const auto data = lzw_[coder].encode(written_);
+    return {area, transparent, lzw_[coder].pixelBits(), data};
 }
 
 GifArea GifFrameEncoder::differingArea(Picture before, Picture after, const GifArea& within) {
@@ -103,15 +118,15 @@ GifFrameEncoder::Frame GifFrameEncoder::plain(Picture after, const GifArea& area
                 ++run.length;
             } else {
                 if (run.length > 0) {
-                    written_.push_back(run);
+                    written_.push_back({run.length, index_of_[run.value]});
                 }
                 run = {1, row[x]};
             }
             ++x;
         }
     }
-    written_.push_back(run);
-    return {area, -1, lzw_[0].encode(written_)};
+    written_.push_back({run.length, index_of_[run.value]});
+    return coded(area, -1, 0);
 }
 
 GifFrameEncoder::Frame GifFrameEncoder::whole(Picture after) {
@@ -132,17 +147,20 @@ GifFrameEncoder::Frame GifFrameEncoder::encode(Picture before, Picture after,
     // The pixels as they are and each writing with the transparent index: whichever LZW
     // packs smallest. Which one wins differs from frame to frame and drawing to drawing.
     writeRuns(-1);
-    Frame best{area, -1, lzw_[0].encode(written_)};
+    Frame best = coded(area, -1, 0);
     std::size_t spare = 1;
     for (const Writing writing : {Writing::fewestRunsAsTheyAre, Writing::fewestRunsTransparent,
                                   Writing::everyUnchangedTransparent}) {
-        if (transparent < 0 || !chooseWritings(static_cast<std::uint8_t>(transparent), writing)) {
+        // The runs are the screen's colours: the transparent index stands for the colour
+        // at its place in the palette.
+        if (transparent < 0 ||
+            !chooseWritings(order_[static_cast<std::size_t>(transparent)], writing)) {
             continue;
         }
         writeRuns(transparent);
-        const auto data = lzw_[spare].encode(written_);
-        if (data.size() < best.data.size()) {
-            best = {area, transparent, data};
+        const Frame frame = coded(area, transparent, spare);
+        if (frame.data.size() < best.data.size()) {
+            best = frame;
             spare = 1 - spare;
         }
     }
@@ -198,12 +216,19 @@ void GifFrameEncoder::findRuns(Picture before, Picture after, const GifArea& are
 }
 
 int GifFrameEncoder::transparentIndex() const {
+    unsigned used = 0; // bit i: a changed pixel is written as index i
+    for (std::size_t colour = 0; colour < 16; ++colour) {
+        if ((changed_colours_ >> colour & 1U) != 0) {
+            used |= 1U << index_of_[colour];
+        }
+    }
+    // On a tie the lowest index, which widens the codes least.
     int best = -1;
-    for (int colour = 0; colour < 16; ++colour) {
-        if ((changed_colours_ >> colour & 1U) == 0 &&
-            (best < 0 || unchanged_[static_cast<std::size_t>(colour)] >
-                             unchanged_[static_cast<std::size_t>(best)])) {
-            best = colour;
+    for (unsigned index = 0; index < GifLzw::colours; ++index) {
+        if ((used >> index & 1U) == 0 &&
+            (best < 0 ||
+             unchanged_[order_[index]] > unchanged_[order_[static_cast<std::size_t>(best)]])) {
+            best = static_cast<int>(index);
         }
     }
     return best;
@@ -259,7 +284,7 @@ void GifFrameEncoder::writeRuns(int transparent) {
     for (const Run& run : runs_) {
         const std::uint8_t value = transparent >= 0 && run.transparent
                                        ? static_cast<std::uint8_t>(transparent)
-                                       : run.value;
+                                       : index_of_[run.value];
         if (value == last.value) {
             last.length += run.length;
         } else {

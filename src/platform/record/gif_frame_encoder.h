@@ -5,7 +5,9 @@
 // written as they are or as a transparent index that no changed pixel uses. Where the
 // transparent index goes is chosen to break few runs of equal pixels, which LZW packs
 // best; each frame keeps whichever of a few such writings (and the pixels as they are)
-// packs smallest.
+// packs smallest. The file's palette may list the screen's colours in an order of its own
+// (`GifPaletteOrder`): the colours that change most first, so that frames in them need
+// the narrowest codes.
 
 #include "platform/pc/screen.h"
 #include "platform/record/gif_lzw.h"
@@ -16,6 +18,33 @@
 #include <vector>
 
 namespace tidepool {
+
+/// The screen's colours in the order the file's palette lists them: entry i of the palette
+/// is colour order[i] of the screen. Every colour once.
+using GifPaletteOrder = std::array<std::uint8_t, 16>;
+/// The screen's own order.
+constexpr GifPaletteOrder screen_palette_order{0, 1, 2,  3,  4,  5,  6,  7,
+                                               8, 9, 10, 11, 12, 13, 14, 15};
+/// The colours of `first` (below 16; one that comes again counts once) at the head of the
+/// palette, the others after them in the screen's order.
+constexpr GifPaletteOrder paletteOrderWithFirst(std::span<const std::uint8_t> first) {
+    GifPaletteOrder order{};
+    std::size_t next = 0;
+    unsigned placed = 0;
+    const auto place = [&](std::uint8_t colour) {
+        if (colour < 16 && (placed >> colour & 1U) == 0) {
+            order[next++] = colour;
+            placed |= 1U << colour;
+        }
+    };
+    for (const std::uint8_t colour : first) {
+        place(colour);
+    }
+    for (const std::uint8_t colour : screen_palette_order) {
+        place(colour);
+    }
+    return order;
+}
 
 /// Columns left..right and rows top..bottom of the screen, both included; empty when
 /// left > right.
@@ -41,11 +70,15 @@ public:
         GifArea area;
         /// The index that leaves the pixel below as it is, or -1 when there is none.
         int transparent = -1;
+        /// The code size the LZW data is led by (GifLzw::pixelBits).
+        int pixel_bits = GifLzw::widest_pixel_bits;
         /// The LZW data of the area's pixels (GifLzw::encode); valid until the next frame.
         std::span<const std::uint8_t> data;
     };
 
-    GifFrameEncoder();
+    /// Frames whose indices are those of the palette listed in `order`; throws
+    /// std::invalid_argument unless it holds each colour once.
+    explicit GifFrameEncoder(const GifPaletteOrder& order = screen_palette_order);
 
     /// The frame that turns `before` into `after` where they differ within `within`;
     /// outside it they agree. When they agree everywhere, a frame of one pixel at the
@@ -74,8 +107,8 @@ private:
     /// The runs of the area, with the colours that changed pixels use and how many
     /// unchanged pixels hold each colour.
     void findRuns(Picture before, Picture after, const GifArea& area);
-    /// The index for unchanged pixels: unused by changed pixels, the colour most unchanged
-    /// pixels hold among those; -1 when changed pixels use every colour.
+    /// The index for unchanged pixels: unused by changed pixels, the one most unchanged
+    /// pixels hold among those; -1 when changed pixels use every index.
     int transparentIndex() const;
     /// Which unchanged runs are written transparent: those that, so written, break the
     /// fewest runs, where it is a tie as they are or transparent; or all of them.
@@ -87,7 +120,12 @@ private:
     void writeRuns(int transparent);
     /// The pixels of `after` over `area` as they are.
     Frame plain(Picture after, const GifArea& area);
+    /// The frame of the runs in `written_` with `transparent`, coded by `lzw_[coder]`.
+    Frame coded(const GifArea& area, int transparent, std::size_t coder);
 
+    GifPaletteOrder order_;
+    /// The palette's index of each colour of the screen.
+    std::array<std::uint8_t, 16> index_of_{};
     std::vector<Run> runs_;
     unsigned changed_colours_ = 0;              ///< bit c: a changed pixel is colour c
     std::array<std::uint32_t, 16> unchanged_{}; ///< unchanged pixels of each colour

@@ -9,10 +9,6 @@ namespace tidepool {
 
 namespace {
 
-constexpr unsigned colours = GifLzw::colours;
-constexpr unsigned clear_code = colours;
-constexpr unsigned end_code = colours + 1;
-constexpr unsigned first_free_code = colours + 2;
 constexpr unsigned codes = 4096;
 constexpr int widest_code_bits = 12;
 constexpr std::size_t largest_sub_block = 255;
@@ -28,7 +24,7 @@ int bitsFor(unsigned next_code) {
 
 GifLzw::GifLzw()
     : children_(static_cast<std::size_t>(codes) * colours, 0),
-      repeated_(static_cast<std::size_t>(codes) * colours, 0), next_code_(first_free_code) {
+      repeated_(static_cast<std::size_t>(codes) * colours, 0) {
     // Every pixel a code of at most 12 bits, a clear code for every 4 078 codes, and the
     // length of each sub-block: never more than two bytes a pixel.
     out_.resize(2 * largest_frame_pixels + 64);
@@ -54,11 +50,12 @@ void GifLzw::put(unsigned code) {
 
 void GifLzw::reset() {
     std::fill_n(children_.begin(), static_cast<std::size_t>(next_code_) * colours, 0);
-    for (unsigned colour = 0; colour < colours; ++colour) {
+    for (unsigned colour = 0; colour < clear_code_; ++colour) {
         repeated_[colour * codes + 1] = static_cast<std::uint16_t>(colour);
         longest_repeat_[colour] = 1;
     }
-    next_code_ = first_free_code;
+    // After the pixels' own codes, the clear code and the end code.
+    next_code_ = clear_code_ + 2;
     code_bits_ = bitsFor(next_code_);
 }
 
@@ -67,25 +64,30 @@ void GifLzw::add(unsigned code, unsigned pixel) {
     ++next_code_;
     code_bits_ = bitsFor(next_code_);
     if (next_code_ == codes) {
-        put(clear_code);
+        put(clear_code_);
         reset();
     }
 }
 
 std::span<const std::uint8_t> GifLzw::encode(std::span<const PixelRun> runs) {
     std::size_t pixel_count = 0;
+    unsigned largest = 0;
     for (const PixelRun& run : runs) {
         pixel_count += run.length;
+        largest = std::max<unsigned>(largest, run.value);
     }
-    if (pixel_count == 0 || pixel_count > largest_frame_pixels) {
-        throw std::logic_error("a GIF frame of " + std::to_string(pixel_count) + " pixels");
+    if (pixel_count == 0 || pixel_count > largest_frame_pixels || largest >= colours) {
+        throw std::logic_error("a GIF frame of " + std::to_string(pixel_count) +
+                               " pixels up to colour " + std::to_string(largest));
     }
+    pixel_bits_ = std::max(static_cast<int>(std::bit_width(largest)), narrowest_pixel_bits);
+    clear_code_ = 1U << pixel_bits_;
     length_at_ = 0;
     out_[0] = 0;
     bits_ = 0;
     bit_count_ = 0;
     reset(); // of the codes the frame before assigned
-    put(clear_code);
+    put(clear_code_);
 
     // The string matched so far is `code`; while it is one colour repeated, that colour
     // (else `colours`) and how many times.
@@ -142,7 +144,7 @@ std::span<const std::uint8_t> GifLzw::encode(std::span<const PixelRun> runs) {
     put(code);
     // The decoder assigns a code for the last one too before it reads the end.
     code_bits_ = bitsFor(std::min(next_code_ + 1, codes));
-    put(end_code);
+    put(clear_code_ + 1); // the end
     if (bit_count_ > 0) {
         putByte(static_cast<std::uint8_t>(bits_));
     }

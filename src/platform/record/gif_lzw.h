@@ -1,11 +1,13 @@
 #pragma once
 
 // The LZW coding of one GIF frame's pixels, for pictures of 16 colours, given as runs of
-// equal pixels. The code table is a plain array of 16 children for each of the 4 096
-// codes, so that each pixel costs one lookup and no hashing; and the codes of the strings
-// that are one colour repeated are kept by length, so that a run of pixels that such a
-// string matches costs one lookup whatever its length. The table is cleared when it is
-// full, as every decoder expects.
+// equal pixels. The codes start as narrow as the frame's largest pixel allows: a frame in
+// the palette's first four or eight colours starts with 3- or 4-bit codes, not 5. The code
+// table is a plain array of 16 children for each of the 4 096 codes, so that each pixel
+// costs one lookup and no hashing; and the codes of the strings that are one colour
+// repeated are kept by length, so that a run of pixels that such a string matches costs
+// one lookup whatever its length. The table is cleared when it is full, as every decoder
+// expects.
 
 #include <array>
 #include <cstdint>
@@ -22,10 +24,11 @@ struct PixelRun {
 
 class GifLzw {
 public:
-    /// Pixels are colour indices below 16: four bits, the smallest code size the format
-    /// allows for them.
-    static constexpr int min_code_size = 4;
-    static constexpr unsigned colours = 1U << min_code_size;
+    /// Pixels are colour indices below 16: at most four bits.
+    static constexpr int widest_pixel_bits = 4;
+    static constexpr unsigned colours = 1U << widest_pixel_bits;
+    /// The format's smallest code size, whatever the pixels.
+    static constexpr int narrowest_pixel_bits = 2;
     /// The most pixels one frame may hold.
     static constexpr std::size_t largest_frame_pixels = 640 * 480;
 
@@ -35,6 +38,8 @@ public:
     /// `largest_frame_pixels`, each below 16): its data sub-blocks, each led by its length,
     /// without the empty block that ends them. Valid until the next call.
     std::span<const std::uint8_t> encode(std::span<const PixelRun> runs);
+    /// The bits of a pixel in the last frame encoded: the code size its image data is led by.
+    int pixelBits() const { return pixel_bits_; }
 
 private:
     void put(unsigned code);
@@ -53,7 +58,9 @@ private:
     std::size_t length_at_ = 0; ///< where the length of the sub-block being filled goes
     std::uint64_t bits_ = 0;
     int bit_count_ = 0;
-    unsigned next_code_;
+    int pixel_bits_ = widest_pixel_bits;
+    unsigned clear_code_ = colours;
+    unsigned next_code_ = colours + 2;
     int code_bits_ = 0;
 };
 

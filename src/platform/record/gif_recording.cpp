@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <span>
 #include <stdexcept>
 
 namespace tidepool {
@@ -20,6 +21,16 @@ constexpr std::int64_t ns_per_centisecond = 10'000'000;
 /// The longest delay one frame can carry.
 constexpr std::int64_t longest_delay_cs = 65'535;
 constexpr int palette_bits = 4;
+
+/// The part of a delay one frame carries: at most the longest, and never leaving a rest
+/// shorter than the shortest delay, which viewers would show far longer than it says.
+std::int64_t delayPiece(std::int64_t delay_cs) {
+    if (delay_cs > longest_delay_cs &&
+        delay_cs - longest_delay_cs < GifRecording::shortest_delay_cs) {
+        return delay_cs - GifRecording::shortest_delay_cs;
+    }
+    return std::min(delay_cs, longest_delay_cs);
+}
 
 struct MapFreer {
     void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
@@ -58,6 +69,27 @@ public:
         }
     }
 
+    /// An image over `area` of LZW data already coded (its sub-blocks), led by the code
+    /// size it was coded with. Written here rather than by giflib, which leads every image
+    /// with the code size of the palette.
+    void putImage(const GifArea& area, int pixel_bits, std::span<const std::uint8_t> data) {
+        const auto word = [](int value) {
+            return std::array{static_cast<GifByteType>(value & 0xff),
+                              static_cast<GifByteType>(value >> 8)};
+        };
+        static constexpr std::array<GifByteType, 1> image_separator{0x2c};
+        static constexpr std::array<GifByteType, 1> no_more_blocks{0};
+        put(image_separator);
+        put(word(area.left));
+        put(word(area.top));
+        put(word(area.width()));
+        put(word(area.height()));
+        // No palette of its own, not interlaced; then the code size.
+        put(std::array{GifByteType{0}, static_cast<GifByteType>(pixel_bits)});
+        put(data);
+        put(no_more_blocks);
+    }
+
     /// Writes the trailer and puts the complete file in place.
     void close() {
         if (gif_ == nullptr) {
@@ -87,6 +119,13 @@ private:
         return count;
     }
 
+    void put(std::span<const GifByteType> bytes) {
+        if (putBytes(gif_, bytes.data(), static_cast<int>(bytes.size())) !=
+            static_cast<int>(bytes.size())) {
+            fail("cannot write");
+        }
+    }
+
     /// The file's own error line when a write failed, else giflib's reason.
     [[noreturn]] void fail(const char* why) const {
         if (!write_error_.empty()) {
@@ -100,13 +139,15 @@ private:
     std::string write_error_;
 };
 
-GifRecording::GifRecording(std::string path, std::int64_t start_ns)
-    : path_(std::move(path)), start_ns_(start_ns), output_(std::make_unique<GifOutput>(path_)),
-      encoder_(std::make_unique<GifFrameEncoder>()) {
+GifRecording::GifRecording(std::string path, std::int64_t start_ns, const GifPaletteOrder& order)
+    : path_(std::move(path)), start_ns_(start_ns),
+      encoder_(std::make_unique<GifFrameEncoder>(order)) {
+    output_ = std::make_unique<GifOutput>(path_);
     GifFileType* gif = output_->gif();
     std::array<GifColorType, 16> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
-        colours[i] = {defaultPalette[i].r, defaultPalette[i].g, defaultPalette[i].b};
+        const Rgb c = defaultPalette[order[i]];
+        colours[i] = {c.r, c.g, c.b};
     }
     const std::unique_ptr<ColorMapObject, MapFreer> map(
         GifMakeMapObject(static_cast<int>(colours.size()), colours.data()));
@@ -206,7 +247,8 @@ void GifRecording::putFrame(GifOutput& output, const Area& area, std::int64_t de
     const auto frame =
         first_written_ ? encoder_->encode(written_, shown_, area) : encoder_->whole(shown_);
     first_written_ = true;
-    putImage(output, frame, std::min(delay_cs, longest_delay_cs));
+    std::int64_t piece_cs = delayPiece(delay_cs);
+    putImage(output, frame, piece_cs);
     for (int y = frame.area.top; y <= frame.area.bottom; ++y) {
         const std::size_t from = static_cast<std::size_t>(y) * Screen::width_px +
                                  static_cast<std::size_t>(frame.area.left);
@@ -215,9 +257,9 @@ void GifRecording::putFrame(GifOutput& output, const Area& area, std::int64_t de
     }
     // A picture held longer than one frame can say goes on in frames of one pixel that
     // change nothing.
-    for (delay_cs -= longest_delay_cs; delay_cs > 0; delay_cs -= longest_delay_cs) {
-        putImage(output, encoder_->encode(written_, shown_, Area::pixel(0, 0)),
-                 std::min(delay_cs, longest_delay_cs));
+    for (delay_cs -= piece_cs; delay_cs > 0; delay_cs -= piece_cs) {
+        piece_cs = delayPiece(delay_cs);
+        putImage(output, encoder_->encode(written_, shown_, Area::pixel(0, 0)), piece_cs);
     }
 }
 
@@ -233,16 +275,8 @@ void GifRecording::putImage(GifOutput& output, const GifFrameEncoder::Frame& fra
     const std::size_t length = EGifGCBToExtension(&control, extension);
     output.check(
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension));
-    output.check(EGifPutImageDesc(gif, frame.area.left, frame.area.top, frame.area.width(),
-                                  frame.area.height(), false, nullptr));
     // The data is LZW already: its sub-blocks go into the file as they are.
-    const GifByteType* block = frame.data.data();
-    const GifByteType* const end = block + frame.data.size();
-    output.check(EGifPutCode(gif, GifLzw::min_code_size, block));
-    for (block += 1 + block[0]; block < end; block += 1 + block[0]) {
-        output.check(EGifPutCodeNext(gif, block));
-    }
-    output.check(EGifPutCodeNext(gif, nullptr));
+    output.putImage(frame.area, frame.pixel_bits, frame.data);
 }
 
 void GifRecording::finish(const Screen& screen, std::int64_t, std::int64_t end_ns) {

@@ -30,8 +30,10 @@ class StampedFile;
 /// right after a picture lasts up to 1/50 s longer than the run. The GIF loops.
 class GifRecording final : public Recorder {
 public:
-    /// Opens the file at `path`; throws std::runtime_error when it cannot be written.
-    explicit GifRecording(std::string path, std::int64_t start_ns = 0);
+    /// Opens the file at `path`, whose palette lists the screen's colours in `order`; throws
+    /// std::runtime_error when it cannot be written.
+    explicit GifRecording(std::string path, std::int64_t start_ns = 0,
+                          const GifPaletteOrder& order = screen_palette_order);
     ~GifRecording() override;
 
     void pictureShown(const Screen& screen, const ChangedRows& changes,
@@ -82,13 +84,15 @@ private:
 /// way. A recording still running when the run ends is saved then.
 class GifRecordingsOnRequest final : public Recorder {
 public:
-    explicit GifRecordingsOnRequest(std::string program_name);
+    explicit GifRecordingsOnRequest(std::string program_name,
+                                    const GifPaletteOrder& order = screen_palette_order);
     ~GifRecordingsOnRequest() override;
 
     void recordingToggled(const Screen& screen, std::int64_t moment_ns) override;
     void pictureShown(const Screen& screen, const ChangedRows& changes,
                       std::int64_t moment_ns) override;
     void finish(const Screen& screen, std::int64_t end_tick, std::int64_t end_ns) override;
+    int failuresSaid() const override { return failures_said_; }
 
 private:
     void stop(const Screen& screen, std::int64_t end_ns);
@@ -96,8 +100,10 @@ private:
     void drop();
 
     std::string name_;
+    GifPaletteOrder order_;
     std::unique_ptr<StampedFile> file_;
     std::unique_ptr<GifRecording> running_;
+    int failures_said_ = 0;
 };
 
 } // namespace tidepool

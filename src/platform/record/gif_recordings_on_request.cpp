@@ -9,8 +9,9 @@
 
 namespace tidepool {
 
-GifRecordingsOnRequest::GifRecordingsOnRequest(std::string program_name)
-    : name_(std::move(program_name)) {}
+GifRecordingsOnRequest::GifRecordingsOnRequest(std::string program_name,
+                                               const GifPaletteOrder& order)
+    : name_(std::move(program_name)), order_(order) {}
 
 GifRecordingsOnRequest::~GifRecordingsOnRequest() = default;
 
@@ -21,7 +22,7 @@ void GifRecordingsOnRequest::recordingToggled(const Screen& screen, std::int64_t
     }
     try {
         file_ = std::make_unique<StampedFile>(name_, ".gif");
-        running_ = std::make_unique<GifRecording>(file_->path(), moment_ns);
+        running_ = std::make_unique<GifRecording>(file_->path(), moment_ns, order_);
         running_->pictureShown(screen, ChangedRows{}, moment_ns);
         tellPerson(name_, "recording into", file_->path());
         tell(RecorderNews::Kind::recording, file_->path());
@@ -29,6 +30,7 @@ void GifRecordingsOnRequest::recordingToggled(const Screen& screen, std::int64_t
         drop();
         std::cerr << name_ << ": " << failure.what() << '\n';
         tell(RecorderNews::Kind::failed, failure.what());
+        ++failures_said_;
     }
 }
 
@@ -43,6 +45,7 @@ void GifRecordingsOnRequest::pictureShown(const Screen& screen, const ChangedRow
         drop();
         std::cerr << name_ << ": " << failure.what() << '\n';
         tell(RecorderNews::Kind::failed, failure.what());
+        ++failures_said_;
     }
 }
 
@@ -61,6 +64,7 @@ void GifRecordingsOnRequest::stop(const Screen& screen, std::int64_t end_ns) {
     } catch (const std::exception& failure) {
         std::cerr << name_ << ": " << failure.what() << '\n';
         tell(RecorderNews::Kind::failed, failure.what());
+        ++failures_said_;
     }
     drop();
 }

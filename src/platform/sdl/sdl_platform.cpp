@@ -263,6 +263,9 @@ void SdlPlatform::paint(const Screen& screen, const ChangedRows& changes) {
 
 void SdlPlatform::pollEvents() {
     checkSignals();
+    if (audio_) {
+        audio_->restWhenSilent();
+    }
     if (notice_.showing() && now() >= notice_.endsAt()) {
         endNotice();
     }
@@ -550,8 +553,10 @@ void SdlPlatform::idleUntil(std::int64_t deadline_ns) {
 void SdlPlatform::speakerChanged(std::int64_t tick, std::uint16_t divisor) {
     sounding_ = divisor != 0;
     last_change_tick_ = tick;
-    if (audio_) {
-        audio_->change(tick, divisor);
+    std::string why;
+    if (audio_ && !audio_->change(tick, divisor, why)) {
+        std::cerr << name_ << ": sound is off (" << why << ")\n";
+        audio_.reset();
     }
 }
 

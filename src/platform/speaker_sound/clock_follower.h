@@ -36,6 +36,14 @@ public:
     std::int64_t blockStart(std::int64_t now_ns, bool silent, std::int64_t next_change_sample,
                             int count);
 
+    /// The device stopped asking for blocks for a while (it rested) and starts again: its
+    /// next block is placed afresh on the platform's clock, without the delay that late
+    /// tones added before the rest.
+    void restart() {
+        started_ = false;
+        extra_delay_samples_ = 0;
+    }
+
 private:
     std::int64_t delay_ns_;
     bool started_ = false;

@@ -1,12 +1,14 @@
 // The GIF recorder fed directly with pictures and their moments: what each frame stores
 // and how long it lasts.
 
+#include "platform/pc/palette.h"
 #include "platform/record/gif_recording.h"
 #include "support/files_and_processes.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <random>
 #include <stdexcept>
@@ -52,6 +54,11 @@ TEST(GifRecording, DelaysFollowThePicturesMomentsAndAddUpToTheLength) {
         {"started later", 1000 * ms, {1000 * ms, 1500 * ms}, 2000 * ms, {50, 50}},
         // One frame carries at most 655.35 s; a longer hold goes on in further frames.
         {"held for 700 s", 0, {0}, 700'000 * ms, {65'535, 4'465}},
+        // ... none of them shorter than the shortest delay, which a viewer would stretch.
+        {"held for 655.36 s", 0, {0}, 655'360 * ms, {65'534, 2}},
+        {"held for 655.37 s", 0, {0}, 655'370 * ms, {65'535, 2}},
+        {"held for twice 655.35 s and 1/100", 0, {0}, 1'310'710 * ms, {65'535, 65'534, 2}},
+        {"held for 655.36 s, then a picture", 0, {0, 655'360 * ms}, 655'400 * ms, {65'534, 2, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,11 +138,13 @@ struct Recorded {
     std::vector<std::vector<std::uint8_t>> shown;
     GifAnimation animation;
 };
-Recorded record(int pictures, const std::function<void(int, Screen&)>& draw) {
-    const std::string path = tempPath("pictures.gif");
+Recorded record(int pictures, const std::function<void(int, Screen&)>& draw,
+                const GifPaletteOrder& order = screen_palette_order,
+                const std::string& name = "pictures.gif") {
+    const std::string path = tempPath(name);
     Recorded recorded;
     {
-        GifRecording gif(path);
+        GifRecording gif(path, 0, order);
         Screen screen;
         for (int i = 0; i < pictures; ++i) {
             draw(i, screen);
@@ -147,6 +156,18 @@ Recorded record(int pictures, const std::function<void(int, Screen&)>& draw) {
     recorded.animation = readGif(path);
     return recorded;
 }
+
+/// The colours (0xRRGGBB) of a picture of the screen's pixels.
+std::vector<std::uint32_t> screenColours(const std::vector<std::uint8_t>& pixels) {
+    std::vector<std::uint8_t> palette;
+    for (const Rgb& c : defaultPalette) {
+        palette.insert(palette.end(), {c.r, c.g, c.b});
+    }
+    return coloursOf(palette, pixels);
+}
+
+/// The screen's colours last to first in the file.
+constexpr GifPaletteOrder reversed_order{15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
 
 TEST(GifRecording, EveryPictureReadBackIsThePictureShown) {
     struct Case {
@@ -200,6 +221,8 @@ TEST(GifRecording, EveryPictureReadBackIsThePictureShown) {
                                 static_cast<std::uint8_t>(8 + band % 8));
              }
          }},
+        // Pixels of two colours: the narrowest codes there are, or the widest.
+        {"two colours", [&](int, Screen& screen) { scatter(screen, 5000, 2); }},
         // Waves that move on over a background that stays: the kind of frame transparency
         // packs best.
         {"bands that move",
@@ -211,14 +234,56 @@ TEST(GifRecording, EveryPictureReadBackIsThePictureShown) {
              }
          }},
     };
+    // In the screen's palette and in one that lists its colours the other way round.
+    for (const GifPaletteOrder& order : {screen_palette_order, reversed_order}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (order == reversed_order ? ", reversed" : ""));
+            const Recorded recorded = record(6, c.draw, order);
+            ASSERT_EQ(recorded.animation.frames.size(), recorded.shown.size());
+            for (std::size_t i = 0; i < recorded.shown.size(); ++i) {
+                EXPECT_EQ(recorded.animation.coloursAfter(i), screenColours(recorded.shown[i]))
+                    << "picture " << i;
+                EXPECT_EQ(recorded.animation.frames[i].delay_cs, 4) << "picture " << i;
+            }
+        }
+    }
+}
+
+TEST(GifRecording, FramesInThePalettesFirstColoursHaveNarrowerCodes) {
+    // Bands in black and colours from 9 on move over black. With their colours first in the
+    // palette, their frames (after the whole first one) are coded from pixels as narrow as
+    // their colours and the index that stays need; in the screen's order, 4 bits.
+    const auto bands = [](int colours) {
+        return [colours](int i, Screen& screen) {
+            for (int x = 0; x < Screen::width_px; ++x) {
+                const int top = 200 + (x * 3 + i * 17) % 97;
+                screen.fillBox(x, 100, x, top, static_cast<std::uint8_t>(9 + (x / 40) % colours));
+                screen.fillBox(x, top + 1, x, 400, 0);
+            }
+        };
+    };
+    const std::array<std::uint8_t, 7> six{0, 9, 10, 11, 12, 13, 14};
+    const GifPaletteOrder six_first = paletteOrderWithFirst(six);
+    EXPECT_EQ(six_first, (GifPaletteOrder{0, 9, 10, 11, 12, 13, 14, 1, 2, 3, 4, 5, 6, 7, 8, 15}));
+    const std::array<std::uint8_t, 2> one{0, 9};
+    struct Case {
+        const char* what;
+        int colours;
+        GifPaletteOrder order;
+        int bits;
+    };
+    const Case cases[] = {{"six colours, first", 6, six_first, 3},
+                          {"six colours in the screen's order", 6, screen_palette_order, 4},
+                          {"one colour, first", 1, paletteOrderWithFirst(one), 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Recorded recorded = record(6, c.draw);
-        ASSERT_EQ(recorded.animation.frames.size(), recorded.shown.size());
+        const Recorded recorded = record(6, bands(c.colours), c.order);
         for (std::size_t i = 0; i < recorded.shown.size(); ++i) {
-            EXPECT_EQ(recorded.animation.pictureAfter(i), recorded.shown[i]) << "picture " << i;
-            EXPECT_EQ(recorded.animation.frames[i].delay_cs, 4) << "picture " << i;
+            EXPECT_EQ(recorded.animation.coloursAfter(i), screenColours(recorded.shown[i])) << i;
         }
+        const std::vector<int> sizes = gifCodeSizes(tempPath("pictures.gif"));
+        ASSERT_EQ(sizes.size(), 6U);
+        EXPECT_EQ(std::vector(sizes.begin() + 1, sizes.end()), std::vector<int>(5, c.bits));
     }
 }
 

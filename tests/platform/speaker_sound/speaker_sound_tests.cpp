@@ -130,6 +130,7 @@ struct BlockCase {
     bool silent;
     std::int64_t next_change_sample;
     std::int64_t expected_start;
+    bool after_rest = false; ///< the device rested (asked for no block) before this one
 };
 
 struct FollowerCase {
@@ -162,15 +163,66 @@ TEST(ClockFollower, BlocksFollowThePlatformsClockBehindItsDelay) {
           {60 * ms, true, -1, 1660},
           {300 * ms, true, -1, 13440 - 260}, // the device jumped; the late delay holds
           {310 * ms, true, -1, 13920}}},     // over 200 ms of silence played: given back
+        {"after a rest the next block is placed afresh, without the late tone's delay",
+         {{30 * ms, true, -1, 480},
+          {40 * ms, true, 700, 700},
+          {50 * ms, false, -1, 1180},
+          {60 * ms, true, -1, 1660},
+          {5000 * ms, true, 239'500, 239'040, true}}},
     };
     for (const FollowerCase& c : cases) {
         ClockFollower follower(delay_ns);
         for (std::size_t i = 0; i < c.blocks.size(); ++i) {
             const BlockCase& b = c.blocks[i];
+            if (b.after_rest) {
+                follower.restart();
+            }
             EXPECT_EQ(follower.blockStart(b.now_ns, b.silent, b.next_change_sample, block),
                       b.expected_start)
                 << c.what << ", block " << i;
         }
+    }
+}
+
+TEST(ClockFollower, AToneAfterTheDeviceRestedIsPlayedOnItsTick) {
+    // The device plays each block as it asks for it. Before its rest a tone sounded, on
+    // time or passed on 60 ms late (which delays the sound after it); then the device asks
+    // for nothing for seconds, and wakes 4 ms after the tick of the next beep. Its start
+    // then plays the fixed delay after its tick (and the band-limited step a few samples).
+    for (const bool late : {false, true}) {
+        SpeakerSynth synth({true, 100});
+        ClockFollower follower(delay_ns);
+        std::vector<std::int16_t> out(block);
+        const auto ask = [&](std::int64_t now_ns) {
+            synth.render(
+                follower.blockStart(now_ns, synth.silent(), synth.nextChangeSample(), block), out);
+        };
+        for (std::int64_t now_ns = 30 * ms; now_ns <= 150 * ms; now_ns += 10 * ms) {
+            if (now_ns == (late ? 80 * ms : 30 * ms)) {
+                synth.change(10, 1355);
+                synth.change(40, 0);
+            }
+            ask(now_ns);
+        }
+
+        follower.restart();
+        constexpr std::int64_t tick = 3000; // 5.15 s
+        synth.change(tick, 1355);
+        synth.change(tick + 42, 0);
+        const double tick_ns = sampleOfTick(tick) * 1e9 / rate;
+        double onset_ns = -1;
+        for (auto now_ns = static_cast<std::int64_t>(tick_ns) + 4 * ms;
+             onset_ns < 0 && now_ns < tick_ns + 1e9; now_ns += 10 * ms) {
+            ask(now_ns);
+            const auto loud = std::find_if(out.begin(), out.end(),
+                                           [](std::int16_t v) { return std::abs(v) > 4000; });
+            if (loud != out.end()) {
+                onset_ns = static_cast<double>(now_ns) +
+                           static_cast<double>(loud - out.begin()) * 1e9 / rate;
+            }
+        }
+        EXPECT_NEAR((onset_ns - tick_ns) / ms, static_cast<double>(delay_ns / ms), 0.5)
+            << (late ? "after a late tone" : "after a tone on time");
     }
 }
 
