@@ -1,5 +1,6 @@
 // The keys the program reads: the browser's key events, queued for the program as the
 // key, its code and the modifiers held; Alt+Enter stays the page's (fullscreen).
+import { params } from './address.js';
 import { toggleFullscreen } from './picture.js';
 import { resumeSound } from './sound.js';
 import { tidepool } from './status.js';
@@ -22,8 +23,8 @@ function onKeyDown(event) {
         toggleFullscreen();
         return;
     }
-    if (tidepool.state === 'ended') {
-        return;
+    if (tidepool.state === 'ended' || params.has('headless')) {
+        return; // no program reads them (a run on virtual time takes its keys from --type)
     }
     event.preventDefault();
     keys.push({ code: event.code, key: event.key, modifiers: modifiers(event) });

@@ -1,15 +1,20 @@
 // The run: starting the program chosen with the page's calls, its state as it goes
-// (title, running, ended), the readout, and switching to the other program.
+// (title, running, ended), the readout, what it writes, the progress of a run on virtual
+// time and its Stop, and switching to the other program. One run at a time: a run starts
+// only once the one before has ended and let go of everything it had.
 import { commandLine, params, rememberProgram } from './address.js';
-import { attach, drawNow, showProgram, waitForDraw } from './picture.js';
+import { instantiateWasm, lookForNewBuild } from './build.js';
+import { attach, detach, drawNow, showProgram, waitForDraw } from './picture.js';
 import { deliverFiles } from './downloads.js';
 import { clearKeys, nextKey } from './keys.js';
 import { recordingAtRun, recordingToggled } from './recording.js';
 import { playSound, restartSound } from './sound.js';
 import { $, tidepool } from './status.js';
+import { sleep, wakeShownWaiters, whenShown } from './visibility.js';
 
 let stopRequested = false;
 let nextProgram = null;
+let running = false; // from the start of a run until it has ended
 
 function setState(state, status) {
     tidepool.state = state;
@@ -18,10 +23,15 @@ function setState(state, status) {
         tidepool.exitStatus = status;
         $('ended-text').textContent = tidepool.program + ' has ended.';
         $('ended').hidden = params.has('headless');
+        $('progress').hidden = true;
+        running = false;
+        showProgram(null); // nothing of the run is kept
+        wakeShownWaiters();
         if (nextProgram) {
+            // Once the program's call has returned and its run is gone.
             const name = nextProgram;
             nextProgram = null;
-            start(name);
+            setTimeout(() => start(name));
         }
     } else {
         $('ended').hidden = true;
@@ -31,6 +41,7 @@ function setState(state, status) {
 // What the program calls on the page (Module.page).
 const pageCalls = {
     attach,
+    detach,
     drawNow,
     setState,
     setReadout(text) {
@@ -41,6 +52,16 @@ const pageCalls = {
     nextKey,
     stopRequested() { return stopRequested; },
     waitForDraw,
+    sleep,
+    whenShown: () => whenShown(() => stopRequested),
+    write(stream, text) { $('messages').textContent += text; },
+    progress(seconds, frames) {
+        tidepool.progress = { seconds, frames };
+        const of = (name, unit) => (params.has(name) ? ` of ${params.get(name)}${unit}` : '');
+        $('progress-text').textContent = `On virtual time: ${seconds.toFixed(1)} s${of('seconds', ' s')}` +
+            `, frame ${frames}${of('frames', '')}`;
+        $('progress').hidden = false;
+    },
     speakerChanged(tick, divisor, atMs) {
         tidepool.tones.push({ tick, divisor, atMs, soundsAt: null });
     },
@@ -48,10 +69,13 @@ const pageCalls = {
 };
 
 export function start(name) {
+    if (running) return;
+    running = true;
     tidepool.program = name;
     tidepool.state = 'loading'; // until the program shows its title
     tidepool.tones = [];
     tidepool.exitStatus = null;
+    tidepool.progress = null;
     stopRequested = false;
     clearKeys();
     restartSound();
@@ -65,7 +89,7 @@ export function start(name) {
     // every file the run writes becomes a download.
     const options = {
         arguments: [name, ...commandLine()], page: pageCalls, print, printErr: print,
-        preRun: [() => deliverFiles(options.FS)],
+        preRun: [() => deliverFiles(options.FS)], instantiateWasm,
     };
     showProgram(options);
     recordingAtRun('loading', params.has('headless'));
@@ -75,6 +99,7 @@ export function start(name) {
 /// Ends the run going on (if any) and starts `name` once it has ended.
 export function switchTo(name) {
     rememberProgram(name);
+    lookForNewBuild();
     if (tidepool.state === 'ended') {
         start(name);
     } else {
@@ -84,5 +109,13 @@ export function switchTo(name) {
 }
 
 export function startAgain() {
+    if (tidepool.state !== 'ended') return; // a second click of the same end
+    lookForNewBuild();
     start(tidepool.program);
+}
+
+/// Ends the run as its limits would (the Stop of a run on virtual time).
+export function stop() {
+    stopRequested = true;
+    wakeShownWaiters();
 }
