@@ -3,10 +3,10 @@
 # Does nothing when everything is already there. Optional groups add more:
 #   scripts/install-deps.sh package   building and checking the Debian package
 #   scripts/install-deps.sh web       the web page's: Debian's emscripten and chromium, the
-#                                     browser tests' playwright-core from npm, and the source
-#                                     of Debian's giflib (the very version the native build
-#                                     links) in build-deps/giflib, which the web build
-#                                     compiles to WebAssembly
+#                                     browser tests' playwright-core and axe-core from npm,
+#                                     and the source of Debian's giflib (the very version the
+#                                     native build links) in build-deps/giflib, which the web
+#                                     build compiles to WebAssembly
 #   scripts/install-deps.sh measure   what scripts/measure-gif.sh measures against: gifsicle
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,8 +36,10 @@ for group in "$@"; do
 done
 
 # playwright-core drives the system's chromium; it never downloads a browser of its own.
+# axe-core checks the page's accessibility. npm ci runs again whenever the lock changed.
 npm_packages() {
-    if $web && [ ! -d tests/web/node_modules/playwright-core ]; then
+    if $web && { [ ! -f tests/web/node_modules/.package-lock.json ] ||
+                 [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; }; then
         (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
     fi
 }

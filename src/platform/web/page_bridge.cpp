@@ -1,5 +1,8 @@
 #include "platform/web/page_bridge.h"
 
+#include "platform/notices.h"
+#include "platform/placement.h"
+
 #include <emscripten.h>
 
 // clang-format off
@@ -28,6 +31,12 @@ EM_JS(int, tidepool_next_key, (char* code, int code_size, char* key, int key_siz
     stringToUTF8(press.key, key, key_size);
     return press.modifiers;
 });
+EM_JS(void, tidepool_key_typed, (const char* name), {
+    Module.page.keyTyped(UTF8ToString(name));
+});
+EM_JS(void, tidepool_notice, (const char* text, double ms), {
+    Module.page.showNotice(UTF8ToString(text), ms);
+});
 EM_JS(int, tidepool_stop_requested, (), {
     return Module.page.stopRequested() ? 1 : 0;
 });
@@ -41,6 +50,9 @@ EM_JS(void, tidepool_speaker, (double tick, int divisor, double at_ms), {
 });
 EM_JS(void, tidepool_sound, (double first, const void* samples, int count), {
     Module.page.sound(first, HEAP16.subarray(samples >> 1, (samples >> 1) + count));
+});
+EM_JS(void, tidepool_placed, (int x, int y, int width, int height, int factor, int shrinks), {
+    Module.page.placed({ x, y, width, height, factor, shrinks: shrinks !== 0 });
 });
 EM_ASYNC_JS(void, tidepool_wait_for_draw, (int ms), {
     await Module.page.waitForDraw(ms);
@@ -107,6 +119,14 @@ bool nextKey(PageKey& key) {
     return true;
 }
 
+void keyTyped(std::string_view name) {
+    tidepool_key_typed(std::string(name).c_str());
+}
+
+void showNotice(std::string_view text, double ms) {
+    tidepool_notice(std::string(text).c_str(), ms);
+}
+
 bool stopRequested() {
     return tidepool_stop_requested() != 0;
 }
@@ -152,3 +172,22 @@ void waitForDraw(int ms) {
 }
 
 } // namespace tidepool::web::page
+
+/// The page asks where the picture goes in an area of device pixels (`crisp` 1: crisp,
+/// 0: sharp) and hears the answer through its `placed` call. Plain arithmetic on no state
+/// of the program, so the page may ask at any moment, also while the program waits.
+extern "C" EMSCRIPTEN_KEEPALIVE void tidepool_place_picture(int area_width, int area_height,
+                                                            int crisp) {
+    const tidepool::Placement place = tidepool::placePicture(
+        area_width, area_height,
+        crisp != 0 ? tidepool::ScaleMode::crisp : tidepool::ScaleMode::sharp);
+    tidepool_placed(place.x, place.y, place.width, place.height, place.factor,
+                    place.shrinks ? 1 : 0);
+}
+
+/// The page's scaling changed (`crisp` as above): its notice shows in the status line.
+extern "C" EMSCRIPTEN_KEEPALIVE void tidepool_scaling_changed(int crisp) {
+    const tidepool::Notice notice = tidepool::notice::scaled(
+        crisp != 0 ? tidepool::ScaleMode::crisp : tidepool::ScaleMode::sharp);
+    tidepool::web::page::showNotice(notice.text, static_cast<double>(notice.shown_ns) / 1e6);
+}

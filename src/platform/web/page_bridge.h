@@ -4,7 +4,8 @@
 // run.js hands the program these calls). The page keeps its key presses in a queue that the
 // back-end empties whenever time passes; it draws the picture from the back-end's memory in its
 // requestAnimationFrame callback and plays the sound that the back-end renders. No call goes from
-// the page into the program while the program waits: the page only reads and writes memory then.
+// the page into the program while the program waits (the page only reads and writes memory
+// then), but for the placement rule (tidepool_place_picture), which touches no state of it.
 
 #include "platform/web/shown_picture.h"
 
@@ -41,6 +42,11 @@ void recordingToggled();
 bool nextKey(PageKey& key);
 /// Whether the learner asked the run to stop (another program chosen, the page left).
 bool stopRequested();
+/// A key from the page went into the keyboard buffer, by its --type name.
+void keyTyped(std::string_view name);
+/// Shows a notice (notices.h) in the page's status line for `ms` milliseconds, or until the
+/// next one when `ms` is 0; an empty text clears the line.
+void showNotice(std::string_view text, double ms);
 /// The local time of day in ns since midnight.
 std::int64_t localTimeOfDayNs();
 /// Milliseconds since the page's time origin, with fractions.

@@ -87,6 +87,10 @@ void WebPlatform::showReadout(std::string_view text) {
     page::setReadout(text);
 }
 
+void WebPlatform::showNotice(const Notice& notice) {
+    page::showNotice(notice.text, static_cast<double>(notice.shown_ns) / ns_per_ms);
+}
+
 // --- Keys -----------------------------------------------------------------------------
 
 void WebPlatform::pollEvents() {
@@ -105,13 +109,22 @@ void WebPlatform::keyPressed(const PageKey& press) {
     case KeyAction::Kind::nothing:
         break;
     case KeyAction::Kind::key:
-        type(KeyPress{action.key});
+        // The page's link types again what the program got.
+        if (type(KeyPress{action.key})) {
+            page::keyTyped(typedName(action.key));
+        }
         break;
     case KeyAction::Kind::pause:
         pauseUntilKey();
         break;
     case KeyAction::Kind::ctrl_break:
         type(KeyPress{"", true});
+        break;
+    case KeyAction::Kind::slower:
+        slowerPace();
+        break;
+    case KeyAction::Kind::faster:
+        fasterPace();
         break;
     case KeyAction::Kind::record:
         askToToggleRecording();
@@ -123,7 +136,11 @@ void WebPlatform::keyPressed(const PageKey& press) {
 void WebPlatform::pauseUntilKey() {
     // As on a PC the program stands still while the machine goes on: the tone ticks run,
     // the page is drawn, and the next key ends the pause and is dropped. Ctrl+Break ends
-    // it too, and is not dropped.
+    // it too, and is not dropped. The notice says so as long as the pause lasts.
+    showNotice(notice::paused());
+    struct NoticeClearer {
+        ~NoticeClearer() { page::showNotice("", 0); }
+    } const clear_notice_when_done;
     for (;;) {
         holdWhileHidden();
         catchUp();
@@ -137,6 +154,12 @@ void WebPlatform::pauseUntilKey() {
             if (action.kind == KeyAction::Kind::ctrl_break) {
                 type(KeyPress{"", true});
                 return;
+            }
+            // The page's own chords (the pace, a recording) act, and the pause goes on.
+            if (action.kind == KeyAction::Kind::slower || action.kind == KeyAction::Kind::faster ||
+                action.kind == KeyAction::Kind::record) {
+                keyPressed(press);
+                continue;
             }
             if (action.kind != KeyAction::Kind::nothing) {
                 return;

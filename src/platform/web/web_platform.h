@@ -13,7 +13,14 @@
 //    for whole milliseconds (the program's loop runs unchanged under Asyncify), waking at
 //    every tone tick while the speaker may change.
 //  - Keys become PC key strings (web_keys.h). Pause holds the program until the next key,
-//    which is dropped; Ctrl+Break comes from Ctrl+Pause or Ctrl+Shift+B.
+//    which is dropped; Ctrl+Break comes from Ctrl+Pause or Ctrl+Shift+B; Ctrl+F11 and
+//    Ctrl+F12 (and the page's Slower and Faster) step the pace, as in the window. Every key
+//    that goes into the keyboard buffer is told to the page by its --type name, for the
+//    page's link to what is shown.
+//  - The page places and scales the picture by the shared placement rule, which it asks
+//    through tidepool_place_picture (page_bridge.cpp).
+//  - The notices (notices.h: a file saved, a recording, the pace, a pause, the scaling)
+//    show in the page's status line.
 //  - The speaker sounds through the page's audio (web_sound.h), timed by the ticks.
 //  - A hidden page holds the program as Pause does, and its time too: nothing runs while
 //    the page is hidden, and once it is shown the run goes on from the moment it was
@@ -64,6 +71,8 @@ protected:
     bool keysCanArrive() const override { return true; }
     /// The line under the picture.
     void showReadout(std::string_view text) override;
+    /// The page's status line.
+    void showNotice(const Notice& notice) override;
 
 private:
     void keyPressed(const PageKey& key);

@@ -4,12 +4,13 @@
 // only once the one before has ended and let go of everything it had.
 import { commandLine, params, rememberProgram } from './address.js';
 import { instantiateWasm, lookForNewBuild } from './build.js';
-import { attach, detach, drawNow, showProgram, waitForDraw } from './picture.js';
 import { deliverFiles } from './downloads.js';
+import { followAddress, keyTyped, restartLink } from './link.js';
+import { attach, detach, drawNow, showProgram, takePlacement, usePlacementRule, waitForDraw } from './picture.js';
 import { clearKeys, nextKey } from './keys.js';
 import { recordingAtRun, recordingToggled } from './recording.js';
 import { playSound, restartSound } from './sound.js';
-import { $, tidepool } from './status.js';
+import { $, tell, tidepool } from './status.js';
 import { sleep, wakeShownWaiters, whenShown } from './visibility.js';
 
 let stopRequested = false;
@@ -27,6 +28,7 @@ function setState(state, status) {
         running = false;
         showProgram(null); // nothing of the run is kept
         wakeShownWaiters();
+        if (!$('ended').hidden) $('again').focus();
         if (nextProgram) {
             // Once the program's call has returned and its run is gone.
             const name = nextProgram;
@@ -36,6 +38,14 @@ function setState(state, status) {
     } else {
         $('ended').hidden = true;
     }
+    followAddress();
+}
+
+/// The picture's accessible name says what it shows, as the readout does.
+function nameThePicture(text) {
+    $('view').setAttribute('aria-label', text.includes(' — ')
+        ? 'The picture of ' + text.replace(' — ', ': ').replace(/ {2}/g, ', ')
+        : 'The picture of ' + (text || 'the program') + ': the title screen, any key starts the waves');
 }
 
 // What the program calls on the page (Module.page).
@@ -47,9 +57,14 @@ const pageCalls = {
     setReadout(text) {
         tidepool.readout = text;
         $('readout').textContent = text;
+        nameThePicture(text);
+        followAddress();
     },
+    placed: takePlacement,
     recordingToggled,
     nextKey,
+    keyTyped,
+    showNotice: tell,
     stopRequested() { return stopRequested; },
     waitForDraw,
     sleep,
@@ -81,6 +96,8 @@ export function start(name) {
     restartSound();
     $('messages').textContent = '';
     $('readout').textContent = '';
+    nameThePicture(name);
+    restartLink();
     for (const radio of document.querySelectorAll('input[name=program]')) {
         radio.checked = radio.value === name;
     }
@@ -93,7 +110,7 @@ export function start(name) {
     };
     showProgram(options);
     recordingAtRun('loading', params.has('headless'));
-    createTidepool(options).catch((error) => print(String(error)));
+    createTidepool(options).then(usePlacementRule, (error) => print(String(error)));
 }
 
 /// Ends the run going on (if any) and starts `name` once it has ended.
