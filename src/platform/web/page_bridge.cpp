@@ -5,6 +5,8 @@
 
 #include <emscripten.h>
 
+#include <array>
+
 // clang-format off
 EM_JS(void, tidepool_attach, (const void* picture), {
     Module.page.attach(picture);
@@ -36,6 +38,9 @@ EM_JS(void, tidepool_key_typed, (const char* name), {
 });
 EM_JS(void, tidepool_notice, (const char* text, double ms), {
     Module.page.showNotice(UTF8ToString(text), ms);
+});
+EM_JS(void, tidepool_saved_name, (char* name, int size), {
+    stringToUTF8(Module.page.savedName(), name, size);
 });
 EM_JS(int, tidepool_stop_requested, (), {
     return Module.page.stopRequested() ? 1 : 0;
@@ -185,9 +190,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tidepool_place_picture(int area_width, int 
                     place.shrinks ? 1 : 0);
 }
 
+namespace {
+
+void showOnPage(const tidepool::Notice& notice) {
+    tidepool::web::page::showNotice(notice.text, static_cast<double>(notice.shown_ns) / 1e6);
+}
+
+} // namespace
+
 /// The page's scaling changed (`crisp` as above): its notice shows in the status line.
 extern "C" EMSCRIPTEN_KEEPALIVE void tidepool_scaling_changed(int crisp) {
     const tidepool::Notice notice = tidepool::notice::scaled(
         crisp != 0 ? tidepool::ScaleMode::crisp : tidepool::ScaleMode::sharp);
-    tidepool::web::page::showNotice(notice.text, static_cast<double>(notice.shown_ns) / 1e6);
+    showOnPage(notice);
+}
+
+/// The page's Screenshot button saved the picture as a download in the program's folder,
+/// named as the page says (Module.page.savedName): its notice shows in the status line.
+extern "C" EMSCRIPTEN_KEEPALIVE void tidepool_page_saved() {
+    std::array<char, 256> name{};
+    tidepool_saved_name(name.data(), static_cast<int>(name.size()));
+    showOnPage(tidepool::notice::saved(tidepool::notice::shownPath(name.data(), "")));
 }
