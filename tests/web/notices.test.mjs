@@ -2,7 +2,7 @@
 // screen reader and never over the picture; for the pace, a recording and a pause.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSession, waitForState } from './support.mjs';
+import { emulateHiding, startSession, waitForState } from './support.mjs';
 
 let session;
 before(async () => { session = await startSession(); });
@@ -13,8 +13,8 @@ after(async () => {
 
 /// The page running tidepool's waves, with every change of the status line logged in
 /// `window.statusLog` as { text, at } (performance.now() of the change).
-async function running() {
-    const page = await session.open('?program=tidepool');
+async function running(context = null) {
+    const page = await session.open('?program=tidepool', context);
     await waitForState(page, 'title');
     await page.evaluate(() => {
         const status = document.getElementById('status');
@@ -61,7 +61,24 @@ describe('notices', () => {
         await page.context().close();
     });
 
-    test('a recording says it started and where it was saved', async () => {
+    test('a notice\'s time holds while the page is hidden, as the run does', async () => {
+        const context = await session.browser.newContext();
+        await emulateHiding(context);
+        const page = await running(context);
+        await page.keyboard.press('Control+F11');
+        await statusIs(page, '45 fps');
+        await page.evaluate(() => window.tidepoolTest.setHidden(true));
+        await page.waitForTimeout(3500);
+        assert.equal(await page.locator('#status').textContent(), '45 fps', 'still there when the page comes back');
+        await page.evaluate(() => window.tidepoolTest.setHidden(false));
+        await statusIs(page, '');
+        const shown = await shownFor(page, '45 fps');
+        assert.ok(shown >= 6400, `3 s shown besides the time hidden (${shown} ms)`);
+        assert.deepEqual(page.errors, []);
+        await context.close();
+    });
+
+    test('a recording and a screenshot say where they were saved', async () => {
         const page = await running();
         await page.click('#record');
         await statusIs(page, 'Recording\u2026 Ctrl+Shift+F5 stops');
@@ -69,6 +86,12 @@ describe('notices', () => {
                                            page.keyboard.press('Control+Shift+F5')]);
         assert.match(saved.suggestedFilename(), /^tidepool-\d{8}-\d{6}(-\d+)?\.gif$/);
         await statusIs(page, 'Saved /downloads/' + saved.suggestedFilename());
+
+        // The page's own Screenshot button says it the same way.
+        const [shot] = await Promise.all([page.waitForEvent('download'), page.click('#screenshot')]);
+        assert.match(shot.suggestedFilename(), /^tidepool-\d{8}-\d{6}\.png$/);
+        await statusIs(page, 'Saved /downloads/' + shot.suggestedFilename());
+        assert.deepEqual(page.errors, []);
         await page.context().close();
     });
 
