@@ -77,6 +77,9 @@ void WebPlatform::frameStart() {
     const std::int64_t give_up = now() + longest_sleep_ns;
     while (picture_->drawn != picture_->version && now() < give_up) {
         catchUp();
+        // A frame that waits for the page may leave no time to sleep before the next one:
+        // the sound goes on from here too.
+        sound_.pump(now());
         page::waitForDraw(static_cast<int>(ms_per_tick_wait));
         holdWhileHidden();
     }
