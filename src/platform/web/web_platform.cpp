@@ -92,7 +92,7 @@ void WebPlatform::showReadout(std::string_view text) {
 
 void WebPlatform::showNotice(const Notice& notice) {
     lasting_notice_shown_ = notice.shown_ns == 0;
-    page::showNotice(notice.text, static_cast<double>(notice.shown_ns) / ns_per_ms);
+    page::showNotice(notice);
 }
 
 // --- Keys -----------------------------------------------------------------------------
@@ -148,7 +148,7 @@ void WebPlatform::pauseUntilKey() {
         ~NoticeClearer() {
             if (shown.lasting_notice_shown_) {
                 shown.lasting_notice_shown_ = false;
-                page::showNotice("", 0);
+                page::showNotice(Notice{});
             }
         }
         NoticeClearer(const NoticeClearer&) = delete;
