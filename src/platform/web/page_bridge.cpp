@@ -4,6 +4,8 @@
 
 #include <emscripten.h>
 
+#include <array>
+
 // clang-format off
 EM_JS(void, tidepool_attach, (const void* picture), {
     Module.page.attach(picture);
@@ -35,6 +37,9 @@ EM_JS(void, tidepool_key_typed, (const char* name), {
 });
 EM_JS(void, tidepool_notice, (const char* text, double ms), {
     Module.page.showNotice(UTF8ToString(text), ms);
+});
+EM_JS(void, tidepool_saved_name, (char* name, int size), {
+    stringToUTF8(Module.page.savedName(), name, size);
 });
 EM_JS(int, tidepool_stop_requested, (), {
     return Module.page.stopRequested() ? 1 : 0;
@@ -189,4 +194,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tidepool_place_picture(int area_width, int 
 extern "C" EMSCRIPTEN_KEEPALIVE void tidepool_scaling_changed(int crisp) {
     tidepool::web::page::showNotice(tidepool::notice::scaled(
         crisp != 0 ? tidepool::ScaleMode::crisp : tidepool::ScaleMode::sharp));
+}
+
+/// The page's Screenshot button saved the picture as a download in the program's folder,
+/// named as the page says (Module.page.savedName): its notice shows in the status line.
+extern "C" EMSCRIPTEN_KEEPALIVE void tidepool_page_saved() {
+    std::array<char, 256> name{};
+    tidepool_saved_name(name.data(), static_cast<int>(name.size()));
+    tidepool::web::page::showNotice(
+        tidepool::notice::saved(tidepool::notice::shownPath(name.data(), "")));
 }

@@ -5,7 +5,8 @@
 // back-end empties whenever time passes; it draws the picture from the back-end's memory in its
 // requestAnimationFrame callback and plays the sound that the back-end renders. No call goes from
 // the page into the program while the program waits (the page only reads and writes memory
-// then), but for the placement rule (tidepool_place_picture), which touches no state of it.
+// then), but for the placement rule (tidepool_place_picture) and the notices of the page's own
+// events (tidepool_scaling_changed, tidepool_page_saved), which touch no state of it.
 
 #include "platform/notices.h"
 #include "platform/web/shown_picture.h"

@@ -91,6 +91,7 @@ void WebPlatform::showReadout(std::string_view text) {
 }
 
 void WebPlatform::showNotice(const Notice& notice) {
+    lasting_notice_shown_ = notice.shown_ns == 0;
     page::showNotice(notice);
 }
 
@@ -139,11 +140,21 @@ void WebPlatform::keyPressed(const PageKey& press) {
 void WebPlatform::pauseUntilKey() {
     // As on a PC the program stands still while the machine goes on: the tone ticks run,
     // the page is drawn, and the next key ends the pause and is dropped. Ctrl+Break ends
-    // it too, and is not dropped. The notice says so as long as the pause lasts.
+    // it too, and is not dropped. The notice says so as long as the pause lasts; one that
+    // came in its place meanwhile (a recording started, the pace) shows out its own time.
     showNotice(notice::paused());
     struct NoticeClearer {
-        ~NoticeClearer() { page::showNotice(Notice{}); }
-    } const clear_notice_when_done;
+        explicit NoticeClearer(WebPlatform& platform) : shown(platform) {}
+        ~NoticeClearer() {
+            if (shown.lasting_notice_shown_) {
+                shown.lasting_notice_shown_ = false;
+                page::showNotice(Notice{});
+            }
+        }
+        NoticeClearer(const NoticeClearer&) = delete;
+        NoticeClearer& operator=(const NoticeClearer&) = delete;
+        WebPlatform& shown;
+    } const clear_notice_when_done{*this};
     for (;;) {
         holdWhileHidden();
         catchUp();

@@ -89,6 +89,8 @@ private:
     WebSound sound_;
     bool running_ = false;
     bool sounding_ = false;
+    /// Whether the notice on the page shows until it is cleared (a pause's).
+    bool lasting_notice_shown_ = false;
     std::int64_t last_change_tick_ = -1'000'000;
 };
 

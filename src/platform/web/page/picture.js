@@ -108,8 +108,12 @@ export function takePlacement(placement) {
     placed = placement;
 }
 
-/// The notice of the scaling now chosen, made by the program's module; none before it is ready.
+/// The notices of the scaling now chosen and of a picture saved, made by the program's
+/// module; none before it is ready.
 let scalingNotice = () => {};
+let savedNotice = () => {};
+/// The name of the picture the Screenshot button saved last, for its notice.
+let savedName = '';
 
 /// The rule of `programModule` places the picture from now on.
 export function usePlacementRule(programModule) {
@@ -118,6 +122,7 @@ export function usePlacementRule(programModule) {
         return placed;
     };
     scalingNotice = () => programModule._tidepool_scaling_changed(scaleMode === 'crisp' ? 1 : 0);
+    savedNotice = () => programModule._tidepool_page_saved();
     layout();
 }
 
@@ -208,6 +213,13 @@ export function toggleFullscreen() {
 export function saveScreenshot() {
     canvas.toBlob((blob) => {
         const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
-        saveFile(tidepool.program + '-' + stamp + '.png', blob);
+        savedName = tidepool.program + '-' + stamp + '.png';
+        saveFile(savedName, blob);
+        savedNotice();
     }, 'image/png');
+}
+
+/// The name of the picture the Screenshot button saved last (Module.page.savedName).
+export function lastSavedName() {
+    return savedName;
 }

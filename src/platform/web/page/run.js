@@ -6,7 +6,9 @@ import { commandLine, params, rememberProgram } from './address.js';
 import { instantiateWasm, lookForNewBuild } from './build.js';
 import { deliverFiles } from './downloads.js';
 import { followAddress, keyTyped, restartLink } from './link.js';
-import { attach, detach, drawNow, showProgram, takePlacement, usePlacementRule, waitForDraw } from './picture.js';
+import {
+    attach, detach, drawNow, lastSavedName, showProgram, takePlacement, usePlacementRule, waitForDraw,
+} from './picture.js';
 import { clearKeys, nextKey } from './keys.js';
 import { recordingAtRun, recordingToggled } from './recording.js';
 import { playSound, restartSound } from './sound.js';
@@ -65,6 +67,7 @@ const pageCalls = {
     nextKey,
     keyTyped,
     showNotice: tell,
+    savedName: lastSavedName,
     stopRequested() { return stopRequested; },
     waitForDraw,
     sleep,

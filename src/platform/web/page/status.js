@@ -4,14 +4,42 @@
 
 export const $ = (id) => document.getElementById(id);
 
-let statusTimer = 0;
+let statusTimer = 0; // set only while a notice shows for a time
+let clearsAtMs = 0;
+/// What is left of the notice's time while the page is hidden.
+let heldMs = 0;
+
+function clearStatusIn(ms) {
+    clearsAtMs = performance.now() + ms;
+    statusTimer = setTimeout(() => {
+        statusTimer = 0;
+        $('status').textContent = '';
+    }, ms);
+}
 
 /// Shows `text` in the status line for `ms` milliseconds, or until the next notice when
-/// `ms` is 0; an empty text clears the line.
+/// `ms` is 0; an empty text clears the line. The time runs only while the page is shown,
+/// as the program's does, so that a notice is there to be read when the page comes back.
 export function tell(text, ms = 3000) {
     $('status').textContent = text;
     clearTimeout(statusTimer);
-    if (text !== '' && ms > 0) statusTimer = setTimeout(() => { $('status').textContent = ''; }, ms);
+    statusTimer = 0;
+    heldMs = 0;
+    if (text === '' || ms <= 0) return;
+    if (document.hidden) heldMs = ms;
+    else clearStatusIn(ms);
+}
+
+/// The page is hidden or shown again: the notice's time holds meanwhile.
+export function holdNotice(hidden) {
+    if (hidden && statusTimer) {
+        clearTimeout(statusTimer);
+        statusTimer = 0;
+        heldMs = Math.max(clearsAtMs - performance.now(), 1);
+    } else if (!hidden && heldMs > 0) {
+        clearStatusIn(heldMs);
+        heldMs = 0;
+    }
 }
 
 export const tidepool = {

@@ -1,7 +1,9 @@
 // A hidden page (another tab in front, the window minimised): the program holds, its time
-// with it, and so does the sound; once the page is shown again both go on where they were.
+// with it, and so do the sound and the notice's time; once the page is shown again they go
+// on where they were.
 import { lookForNewBuild } from './build.js';
 import { holdSound } from './sound.js';
+import { holdNotice } from './status.js';
 
 let shownWaiters = [];
 
@@ -34,6 +36,7 @@ export function whenShown(stopped) {
 export function followVisibility() {
     document.addEventListener('visibilitychange', () => {
         holdSound(document.hidden);
+        holdNotice(document.hidden);
         if (!document.hidden) {
             wakeShownWaiters();
             lookForNewBuild();
