@@ -135,7 +135,7 @@ int runProgram(const Rules& rules, Platform& platform, const Environment& enviro
     return exit_status::ok;
 }
 
-int programMain(Variant variant, int argc, char** argv, const RunFinished& finished) {
+int programMain(Variant variant, int argc, char** argv, const RunHooks& hooks) {
     const Rules rules = rulesFor(variant);
     const std::string name(rules.name);
     std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -151,14 +151,20 @@ int programMain(Variant variant, int argc, char** argv, const RunFinished& finis
         return exit_status::refused;
     }
     const auto& options = std::get<RunOptions>(command_line);
-    if (const auto problem = outputsProblem(options)) {
+    auto problem = outputsProblem(options);
+    if (!problem && hooks.refuse) {
+        problem = hooks.refuse(options);
+    }
+    if (problem) {
         std::cerr << name << ": " << *problem << '\n';
         return exit_status::refused;
     }
     std::unique_ptr<PlatformBase> platform;
     if (options.headless) {
-        platform = std::make_unique<HeadlessPlatform>(options, rules.break_handling,
-                                                      HeadlessPlatform::Signals::watched);
+        auto headless = std::make_unique<HeadlessPlatform>(options, rules.break_handling,
+                                                           HeadlessPlatform::Signals::watched);
+        headless->setWatch(hooks.watch);
+        platform = std::move(headless);
     } else {
         std::string why;
         platform = makeWindowPlatform(name, options, rules.break_handling, why);
@@ -188,8 +194,8 @@ int programMain(Variant variant, int argc, char** argv, const RunFinished& finis
     if (!failures.empty() && status == exit_status::ok) {
         status = exit_status::failed;
     }
-    if (finished) {
-        finished(*platform);
+    if (hooks.finished) {
+        hooks.finished(*platform);
     }
     return status;
 }

@@ -23,11 +23,20 @@ int runProgram(const Rules& rules, Platform& platform, const Environment& enviro
                const ProgramStarts& starts = {});
 
 class PlatformBase;
+class HeadlessPlatform;
+struct RunOptions;
 
-/// Called with the back-end once the run is over and its outputs are written.
-using RunFinished = std::function<void(const PlatformBase&)>;
+/// What a main adds to the run of its program.
+struct RunHooks {
+    /// Why the options are refused where this main runs (exit status 2), nullopt to run.
+    std::function<std::optional<std::string>(const RunOptions&)> refuse;
+    /// Looks at a run on virtual time as it goes; returns true to end it as its limits do.
+    std::function<bool(const HeadlessPlatform&)> watch;
+    /// Called with the back-end once the run is over and its outputs are written.
+    std::function<void(const PlatformBase&)> finished;
+};
 
 /// The whole of a program's main: options, back-end, run, screenshots and recording.
-int programMain(Variant variant, int argc, char** argv, const RunFinished& finished = {});
+int programMain(Variant variant, int argc, char** argv, const RunHooks& hooks = {});
 
 } // namespace tidepool

@@ -1,10 +1,11 @@
 // The page's entry: the first argument names the program ("tidepool" or "tidepool2"), the
-// rest are its command line. A run on virtual time (--headless) ends by handing the page
-// its last screen.
+// rest are its command line. A run on virtual time (--headless) lets the page run as it
+// goes and ends by handing the page its last screen.
 
 #include "app/run_program.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/web/page_bridge.h"
+#include "platform/web/virtual_time_run.h"
 #include "platform/web/web_platform.h"
 
 #include <string_view>
@@ -17,12 +18,18 @@ int main(int argc, char** argv) {
         --argc;
         ++argv;
     }
-    const int status = programMain(second ? Variant::tidepool2 : Variant::tidepool, argc, argv,
-                                   [](const PlatformBase& platform) {
-                                       if (dynamic_cast<const HeadlessPlatform*>(&platform)) {
-                                           web::showOnPage(platform.screen());
-                                       }
-                                   });
+    RunHooks hooks;
+    hooks.refuse = web::pageRunProblem;
+    hooks.watch = [run = web::VirtualTimeRun{}](const HeadlessPlatform& platform) mutable {
+        return run.look(platform.virtualTime(), platform.framesDone());
+    };
+    hooks.finished = [](const PlatformBase& platform) {
+        if (dynamic_cast<const HeadlessPlatform*>(&platform)) {
+            web::showOnPage(platform.screen());
+        }
+    };
+    const int status =
+        programMain(second ? Variant::tidepool2 : Variant::tidepool, argc, argv, hooks);
     web::page::setState("ended", status);
     return status;
 }

@@ -4,7 +4,7 @@
 import { readFileSync, readdirSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { join } from 'node:path';
-import { TIMER_HZ, launch, siteDir, startSession, waitForState } from './support.mjs';
+import { TIMER_HZ, emulateHiding, launch, siteDir, startSession, waitForState } from './support.mjs';
 
 const seconds = Number(process.env.MEASURE_SECONDS || 10);
 const rows = [];
@@ -125,9 +125,11 @@ function cpuSeconds() {
     return total / ticks;
 }
 
-async function measureBrowser(prepare) {
+async function measureBrowser(prepare, setUp = async () => {}) {
     const local = await startSession();
-    const page = await local.browser.newContext().then((c) => c.newPage());
+    const context = await local.browser.newContext();
+    await setUp(context);
+    const page = await context.newPage();
     await prepare(page, local);
     await page.evaluate(() => {
         window.rafTicks = 0;
@@ -149,13 +151,21 @@ async function measureBrowser(prepare) {
 const emptyPage = () => measureBrowser(async (page) => {
     await page.setContent('<!doctype html><title>empty</title><body></body>');
 });
-const beamsPage = () => measureBrowser(async (page, local) => {
+/// The page at the zero-based beams.
+async function toTheBeams(page, local) {
     await page.goto(local.server.url + '?program=tidepool');
     await waitForState(page, 'title');
     await page.keyboard.press('x');
     await waitForState(page, 'running');
     await page.keyboard.press('3');
-});
+}
+const beamsPage = () => measureBrowser(toTheBeams);
+/// The beams running, then the page hidden behind another tab (as the browser tests hide it).
+const hiddenPage = () => measureBrowser(async (page, local) => {
+    await toTheBeams(page, local);
+    await page.waitForTimeout(500);
+    await page.evaluate(() => window.tidepoolTest.setHidden(true));
+}, emulateHiding);
 /// A page with only a 640 x 480 canvas that changes `rows` rows each animation frame:
 /// what any picture that changes at 60 fps costs in this browser.
 const canvasOnly = (rows) => measureBrowser(async (page) => {
@@ -175,7 +185,7 @@ const canvasOnly = (rows) => measureBrowser(async (page) => {
         </script></body>`);
 });
 // Each in turn, three rounds (the machine's other work varies): the median of each.
-const scenarios = { empty: emptyPage, beams: beamsPage, onePixel: () => canvasOnly(1),
+const scenarios = { empty: emptyPage, beams: beamsPage, hidden: hiddenPage, onePixel: () => canvasOnly(1),
                     wholeCanvas: () => canvasOnly(480) };
 const results = Object.fromEntries(Object.keys(scenarios).map((name) => [name, []]));
 for (let round = 0; round < 3; ++round) {
@@ -186,6 +196,7 @@ const empty = byCpu(results.empty);
 const beams = byCpu(results.beams);
 const onePixel = byCpu(results.onePixel);
 const wholeCanvas = byCpu(results.wholeCanvas);
+const hidden = byCpu(results.hidden);
 const dropped = Math.max(...results.beams.map((r) => r.shown - r.drawn));
 report(`frames drawn in ${beams.elapsed.toFixed(1)} s of zero-based beams`,
        `${beams.drawn} (${(beams.drawn / beams.elapsed).toFixed(1)} fps)`, 'goal 60 fps');
@@ -196,7 +207,66 @@ report('  the readout at the end', beams.readout);
 report('browser CPU (median of 3), empty page running only requestAnimationFrame', (empty.cpu * 100).toFixed(1) + ' % of a core');
 report('browser CPU, zero-based beams at 60 fps', (beams.cpu * 100).toFixed(1) + ' % of a core');
 report('  ratio to the empty page', (beams.cpu / empty.cpu).toFixed(2) + ' x', 'goal <= 1.5 x');
+report('browser CPU, the waves hidden behind another tab', (hidden.cpu * 100).toFixed(1) + ' % of a core',
+       'goal < 2 % (range ' + results.hidden.map((r) => (r.cpu * 100).toFixed(1)).join(', ') + ')');
 report('for scale: a bare canvas changing one pixel a frame', (onePixel.cpu * 100).toFixed(1) + ' % of a core',
        (onePixel.cpu / empty.cpu).toFixed(2) + ' x the empty page');
 report('for scale: a bare canvas redrawn whole each frame', (wholeCanvas.cpu * 100).toFixed(1) + ' % of a core',
        (wholeCanvas.cpu / empty.cpu).toFixed(2) + ' x the empty page');
+
+// --- Memory over program switches, and a run on virtual time ------------------------------
+/// Resident memory of every process this one started (the browser), in MiB.
+function residentMiB() {
+    const parents = new Map();
+    const resident = new Map();
+    for (const entry of readdirSync('/proc')) {
+        if (!/^\d+$/.test(entry)) continue;
+        try {
+            const status = readFileSync(`/proc/${entry}/status`, 'utf8');
+            parents.set(Number(entry), Number(/^PPid:\s+(\d+)/m.exec(status)[1]));
+            resident.set(Number(entry), Number(/^VmRSS:\s+(\d+)/m.exec(status)?.[1] ?? 0));
+        } catch { /* gone */ }
+    }
+    let total = 0;
+    const visit = (pid) => {
+        for (const [child, parent] of parents) {
+            if (parent === pid) {
+                total += resident.get(child);
+                visit(child);
+            }
+        }
+    };
+    visit(process.pid);
+    return total / 1024;
+}
+
+{
+    const local = await startSession();
+    const page = await local.open('?program=tidepool');
+    await waitForState(page, 'title');
+    const cdp = await page.context().newCDPSession(page);
+    const switches = Number(process.env.MEASURE_SWITCHES || 300);
+    const figures = [];
+    for (let i = 1; i <= switches; ++i) {
+        const name = i % 2 === 1 ? 'tidepool2' : 'tidepool';
+        await page.check(`input[value=${name}]`);
+        await page.waitForFunction((n) => window.tidepool.program === n && window.tidepool.state === 'title', name);
+        if ([10, 100, 200, 300, switches].includes(i) && !figures.some((f) => f.at === i)) {
+            await cdp.send('HeapProfiler.collectGarbage');
+            await page.waitForTimeout(500);
+            figures.push({ at: i, mib: residentMiB() });
+        }
+    }
+    report(`browser resident memory over ${switches} program switches`,
+           figures.map((f) => `${f.at}: ${f.mib.toFixed(0)} MiB`).join(', '),
+           'goal: flat');
+
+    const frames = 20000;
+    const run = await local.open(`?program=tidepool&headless&type=x%203&frames=${frames}`);
+    const startMs = Date.now();
+    await waitForState(run, 'ended', 120000);
+    const seconds = (Date.now() - startMs) / 1000;
+    report(`a run on virtual time on the page: ${frames} frames of zero-based beams`,
+           `${seconds.toFixed(1)} s (${(frames / seconds).toFixed(0)} frames a second)`);
+    await local.close();
+}

@@ -2,10 +2,10 @@
 // program's, keys, the sound that reaches the audio graph, and the page offline.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-    TIMER_HZ, nativePicture, pictureDigest, pitch, pixelsDifferingFrom,
+    TIMER_HZ, keptFiles, nativePicture, pictureDigest, pitch, pixelsDifferingFrom,
     runNative, siteDir, startSession, tempDir, waitForState, wavTones,
 } from './support.mjs';
 
@@ -13,6 +13,7 @@ let session;
 before(async () => { session = await startSession(); });
 after(async () => {
     assert.deepEqual(session.foreign, [], 'no request leaves the page\'s origin');
+    assert.deepEqual(session.violations, [], 'nothing breaches the page\'s Content-Security-Policy');
     await session.close();
 });
 
@@ -381,11 +382,11 @@ describe('offline', () => {
         await page.evaluate(() => window.tidepool.serviceWorker);
         await page.waitForFunction(() => navigator.serviceWorker.controller !== null ||
                                           window.tidepool.serviceWorker, null, { timeout: 10000 });
-        // Every file of the page's folder is kept once the worker has installed (the
-        // worker itself is the browser's to keep).
-        const files = readdirSync(siteDir).filter((name) => name !== 'sw.js');
+        // Every file of the page's folder is kept once the worker has installed, under the
+        // build's name; the folder's own address ('') holds index.html.
+        const files = keptFiles(siteDir).concat(['']);
         const missing = await page.evaluate(async (names) => {
-            const cache = await caches.open('tidepool-v1');
+            const cache = await caches.open('tidepool-' + window.tidepool.version);
             const lacking = async () => {
                 const kept = new Set((await cache.keys()).map((r) => new URL(r.url).pathname.slice(1)));
                 return names.filter((name) => !kept.has(name));

@@ -15,9 +15,16 @@ const types = {
     '.webmanifest': 'application/manifest+json',
 };
 
-/// Serves `dir`; resolves to { url, close() }. `port` 0 takes a free one.
+/// Serves `dir`; resolves to { url, close(), serveFrom(dir, caching) }, where serveFrom
+/// puts another folder in its place (a new build deployed) and, with caching
+/// 'last-modified', sends only Last-Modified as many plain servers do, so that browsers
+/// keep files by their own guess. `port` 0 takes a free one.
 export function serve(dir, port = 0) {
-    const root = resolve(dir);
+    let root = resolve(dir);
+    let caching = 'no-cache';
+    /// When the folder was put in place, in whole seconds (as Last-Modified has them): a
+    /// deploy writes its files then.
+    let deployedS = Math.floor(Date.now() / 1000);
     const server = createServer(async (request, response) => {
         const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
         const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
@@ -27,10 +34,19 @@ export function serve(dir, port = 0) {
         }
         try {
             const body = await readFile(file);
-            response.writeHead(200, {
-                'Content-Type': types[extname(file)] || 'application/octet-stream',
-                'Cache-Control': 'no-cache',
-            });
+            const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream' };
+            if (caching === 'no-cache') {
+                headers['Cache-Control'] = 'no-cache';
+            } else {
+                const modified = new Date(deployedS * 1000);
+                headers['Last-Modified'] = modified.toUTCString();
+                const since = request.headers['if-modified-since'];
+                if (since && new Date(since) >= modified) {
+                    response.writeHead(304, headers).end();
+                    return;
+                }
+            }
+            response.writeHead(200, headers);
             response.end(body);
         } catch {
             response.writeHead(404).end('not found');
@@ -41,6 +57,11 @@ export function serve(dir, port = 0) {
             done({
                 url: `http://127.0.0.1:${server.address().port}/`,
                 close: () => new Promise((closed) => server.close(closed)),
+                serveFrom: (next, how = caching) => {
+                    root = resolve(next);
+                    caching = how;
+                    deployedS = Math.max(deployedS + 1, Math.floor(Date.now() / 1000));
+                },
                 server,
             });
         });

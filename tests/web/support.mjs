@@ -3,7 +3,7 @@
 // programs to compare with.
 import { chromium } from 'playwright-core';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -13,6 +13,9 @@ const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 /// The built page (scripts/web.sh build DIR) and the native programs' folder.
 export const siteDir = process.env.TIDEPOOL_WEB_SITE || join(root, 'build-web/site');
 export const nativeDir = process.env.TIDEPOOL_BIN_DIR || join(root, 'build');
+/// The next version of the page, built beside it with the tests (its program's imports
+/// differ from the page's own).
+export const nextSiteDir = siteDir + '-next';
 
 export const TIMER_HZ = 1193182;
 export const SAMPLES_PER_TICK = 48000 * 2048 / TIMER_HZ;
@@ -41,11 +44,14 @@ export async function startSession() {
     const server = await serve(siteDir);
     const browser = await launch();
     const foreign = [];
+    const violations = [];
     let serving = true;
     return {
         server,
         browser,
         foreign,
+        /// Every breach of the page's Content-Security-Policy, in any page opened.
+        violations,
         async open(query = '', context = null) {
             const owner = context || (await browser.newContext({ viewport: { width: 1200, height: 800 } }));
             const page = await owner.newPage();
@@ -57,6 +63,14 @@ export async function startSession() {
             });
             page.errors = [];
             page.on('pageerror', (error) => page.errors.push(error.message));
+            await page.addInitScript(() => {
+                document.addEventListener('securitypolicyviolation', (event) => {
+                    console.error(`Content Security Policy: ${event.violatedDirective} ${event.blockedURI}`);
+                });
+            });
+            page.on('console', (message) => {
+                if (message.text().includes('Content Security Policy')) violations.push(message.text());
+            });
             await page.goto(server.url + query);
             return page;
         },
@@ -74,6 +88,41 @@ export async function startSession() {
     };
 }
 
+/// Lets the pages of `context` be hidden and shown as a tab behind another is (a headless
+/// browser's pages are always shown): window.tidepoolTest.setHidden(true) makes the page
+/// hidden and holds its animation frames until it is shown again.
+export async function emulateHiding(context) {
+    await context.addInitScript(() => {
+        let hidden = false;
+        const held = [];
+        const request = window.requestAnimationFrame.bind(window);
+        Object.defineProperty(Document.prototype, 'hidden', { get: () => hidden, configurable: true });
+        Object.defineProperty(Document.prototype, 'visibilityState',
+                              { get: () => (hidden ? 'hidden' : 'visible'), configurable: true });
+        window.requestAnimationFrame = (callback) => {
+            if (!hidden) return request(callback);
+            held.push(callback);
+            return 0;
+        };
+        window.tidepoolTest = {
+            setHidden(value) {
+                hidden = value;
+                if (!hidden) for (const callback of held.splice(0)) request(callback);
+                document.dispatchEvent(new Event('visibilitychange'));
+            },
+        };
+    });
+}
+
+/// Whether the page answers a call within `ms` (a page whose thread is held never does).
+export async function answers(page, ms) {
+    let timer;
+    const late = new Promise((resolve) => { timer = setTimeout(() => resolve(false), ms); });
+    const answered = await Promise.race([page.evaluate(() => true), late]);
+    clearTimeout(timer);
+    return answered;
+}
+
 export async function waitForState(page, state, timeout = 15000) {
     await page.waitForFunction((s) => window.tidepool && window.tidepool.state === s, state,
                                { timeout });
@@ -85,6 +134,13 @@ export function runNative(program, args) {
     const result = spawnSync(binary, args, { encoding: 'utf8', timeout: 120000 });
     if (result.error) throw result.error;
     return result;
+}
+
+/// The files of a build's folder that its service worker keeps: all but the worker
+/// itself, index.html (kept as the folder's own address, './') and version.json (always
+/// the server's).
+export function keptFiles(dir) {
+    return readdirSync(dir).filter((name) => !['sw.js', 'index.html', 'version.json'].includes(name));
 }
 
 export function tempDir() {

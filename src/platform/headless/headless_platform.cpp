@@ -13,7 +13,7 @@ HeadlessPlatform::HeadlessPlatform(RunOptions options, BreakHandling break_handl
 }
 
 void HeadlessPlatform::pollEvents() {
-    if (signals_ && signals_->endRequested()) {
+    if ((signals_ && signals_->endRequested()) || (watch_ && watch_(*this))) {
         throw ProgramEnd{0};
     }
 }

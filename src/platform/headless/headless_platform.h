@@ -11,6 +11,8 @@
 //    end it as its limits do, with every output written.
 //  - The screen is kept in memory; the recorders write their files when the run ends.
 //  - The readout is kept in memory, with the number of times it was shown.
+//  - A watch, where one is set, looks at the run whenever it looks for events, and may
+//    end it as its limits do (the page keeps itself responsive that way).
 // What it does not do: show anything, make any sound, read a real clock.
 // What it depends on: the platform's shared part (PlatformBase), the POSIX signals and the
 // standard library.
@@ -18,16 +20,19 @@
 #include "platform/platform_base.h"
 #include "platform/posix/signals.h"
 
+#include <functional>
 #include <optional>
-
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tidepool {
 
 class HeadlessPlatform final : public PlatformBase {
 public:
     enum class Signals { ignored, watched };
+    /// Looks at the run as it goes; returns true to end it as its limits do.
+    using Watch = std::function<bool(const HeadlessPlatform&)>;
     HeadlessPlatform(RunOptions options, BreakHandling break_handling,
                      Signals signals = Signals::ignored);
 
@@ -38,6 +43,7 @@ public:
     /// The readout shown last ("" before the first), and how often one was shown.
     const std::string& readout() const { return readout_; }
     int readoutsShown() const { return readouts_shown_; }
+    void setWatch(Watch watch) { watch_ = std::move(watch); }
 
 protected:
     std::int64_t now() override { return now_ns_; }
@@ -52,6 +58,7 @@ private:
     std::string readout_;
     int readouts_shown_ = 0;
     std::optional<posix::SignalWatch> signals_;
+    Watch watch_;
 };
 
 } // namespace tidepool

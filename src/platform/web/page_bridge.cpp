@@ -9,6 +9,9 @@ EM_JS(void, tidepool_attach, (const void* picture), {
 EM_JS(void, tidepool_draw_now, (const void* picture), {
     Module.page.drawNow(picture);
 });
+EM_JS(void, tidepool_detach, (const void* picture), {
+    Module.page.detach(picture);
+});
 EM_JS(void, tidepool_state, (const char* state, int status), {
     Module.page.setState(UTF8ToString(state), status);
 });
@@ -39,6 +42,27 @@ EM_JS(void, tidepool_sound, (double first, const void* samples, int count), {
 EM_ASYNC_JS(void, tidepool_wait_for_draw, (int ms), {
     await Module.page.waitForDraw(ms);
 });
+EM_ASYNC_JS(void, tidepool_sleep, (int ms), {
+    await Module.page.sleep(ms);
+});
+EM_JS(int, tidepool_hidden, (), {
+    return document.hidden ? 1 : 0;
+});
+EM_ASYNC_JS(void, tidepool_wait_until_shown, (), {
+    await Module.page.whenShown();
+});
+// A message posted to itself comes back as a task of its own: the browser takes its
+// events and draws before it, and a hidden page does not hold it back as it holds timers.
+EM_ASYNC_JS(void, tidepool_breathe, (), {
+    await new Promise((resume) => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => { channel.port1.close(); resume(); };
+        channel.port2.postMessage(0);
+    });
+});
+EM_JS(void, tidepool_progress, (double virtual_s, double frames), {
+    Module.page.progress(virtual_s, frames);
+});
 // clang-format on
 
 namespace tidepool::web::page {
@@ -49,6 +73,10 @@ void attach(const ShownPicture& picture) {
 
 void drawNow(const ShownPicture& picture) {
     tidepool_draw_now(&picture);
+}
+
+void detach(const ShownPicture& picture) {
+    tidepool_detach(&picture);
 }
 
 void setState(std::string_view state, int exit_status) {
@@ -93,7 +121,23 @@ void sound(std::int64_t first, const std::int16_t* samples, int count) {
 }
 
 void sleepMs(int ms) {
-    emscripten_sleep(static_cast<unsigned>(ms));
+    tidepool_sleep(ms);
+}
+
+bool hidden() {
+    return tidepool_hidden() != 0;
+}
+
+void waitUntilShown() {
+    tidepool_wait_until_shown();
+}
+
+void breathe() {
+    tidepool_breathe();
+}
+
+void progress(double virtual_s, double frames) {
+    tidepool_progress(virtual_s, frames);
 }
 
 void waitForDraw(int ms) {

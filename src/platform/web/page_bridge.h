@@ -27,6 +27,9 @@ namespace page {
 void attach(const ShownPicture& picture);
 /// Has the page draw that picture at once, and forget it.
 void drawNow(const ShownPicture& picture);
+/// Has the page draw what it has not drawn yet of the attached picture, and forget it:
+/// the picture is about to go.
+void detach(const ShownPicture& picture);
 /// "title", "running" or "ended" (with the exit status).
 void setState(std::string_view state, int exit_status = 0);
 /// The learner's line under the picture.
@@ -44,8 +47,17 @@ void speakerChanged(std::int64_t tick, std::uint16_t divisor, double at_ms);
 /// Samples of the speaker's sound from sample `first` (48 000 a second from the run's
 /// start) for the page to play at their moment.
 void sound(std::int64_t first, const std::int16_t* samples, int count);
-/// Lets the page run (draw, take keys, play) for at least `ms` milliseconds.
+/// Lets the page run (draw, take keys, play) for at least `ms` milliseconds, or until
+/// it is hidden.
 void sleepMs(int ms);
+/// Whether the page is hidden (another tab in front, the window minimised).
+bool hidden();
+/// Lets the page run until it is shown again, or until the run is asked to stop.
+void waitUntilShown();
+/// Lets the page take its events and draw once, without waiting for any time.
+void breathe();
+/// How far a run on virtual time has come, for the page's progress line.
+void progress(double virtual_s, double frames);
 /// Lets the page run until it has drawn its next picture, or for `ms` milliseconds at
 /// most; at once while the page is hidden.
 void waitForDraw(int ms);

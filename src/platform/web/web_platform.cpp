@@ -30,8 +30,27 @@ WebPlatform::WebPlatform(RunOptions options, BreakHandling break_handling)
           std::clamp<std::int64_t>(page::localTimeOfDayNs(), 0, timebase::ns_per_day - 1)),
       sound_(this->options().speaker_raw) {}
 
+WebPlatform::~WebPlatform() {
+    page::detach(*picture_);
+}
+
+double WebPlatform::runMs() const {
+    return page::nowMs() - start_ms_ - hidden_ms_;
+}
+
 std::int64_t WebPlatform::now() {
-    return static_cast<std::int64_t>((page::nowMs() - start_ms_) * ns_per_ms);
+    return static_cast<std::int64_t>(runMs() * ns_per_ms);
+}
+
+void WebPlatform::holdWhileHidden() {
+    if (!page::hidden()) {
+        return;
+    }
+    // The sound up to now is handed over first, so that it ends where the run stands.
+    sound_.pump(now());
+    const double hidden_at_ms = page::nowMs();
+    page::waitUntilShown();
+    hidden_ms_ += page::nowMs() - hidden_at_ms;
 }
 
 // --- Display --------------------------------------------------------------------------
@@ -52,12 +71,14 @@ void WebPlatform::frameStart() {
         page::setState("running");
     }
     // A frame starts only once the page has drawn the one before, so that the page shows
-    // every frame and the frames keep the pace of the page's drawing; a page that does not
-    // draw (hidden) holds nothing up.
+    // every frame and the frames keep the pace of the page's drawing. A hidden page draws
+    // nothing: the run waits, its time held, until the page is shown.
+    holdWhileHidden();
     const std::int64_t give_up = now() + longest_sleep_ns;
     while (picture_->drawn != picture_->version && now() < give_up) {
         catchUp();
         page::waitForDraw(static_cast<int>(ms_per_tick_wait));
+        holdWhileHidden();
     }
     PlatformBase::frameStart();
 }
@@ -100,6 +121,7 @@ void WebPlatform::pauseUntilKey() {
     // the page is drawn, and the next key ends the pause and is dropped. Ctrl+Break ends
     // it too, and is not dropped.
     for (;;) {
+        holdWhileHidden();
         catchUp();
         if (page::stopRequested()) {
             throw ProgramEnd{0};
@@ -137,6 +159,7 @@ void WebPlatform::sleepUntil(std::int64_t deadline_ns) {
 
 void WebPlatform::idleUntil(std::int64_t deadline_ns) {
     pollEvents();
+    holdWhileHidden();
     const std::int64_t t = now();
     if (t >= deadline_ns) {
         return;
@@ -156,7 +179,7 @@ void WebPlatform::speakerChanged(std::int64_t tick, std::uint16_t divisor) {
     sounding_ = divisor != 0;
     last_change_tick_ = tick;
     sound_.change(tick, divisor);
-    page::speakerChanged(tick, divisor, page::nowMs() - start_ms_);
+    page::speakerChanged(tick, divisor, runMs());
 }
 
 void showOnPage(const Screen& screen) {

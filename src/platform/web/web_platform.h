@@ -15,7 +15,12 @@
 //  - Keys become PC key strings (web_keys.h). Pause holds the program until the next key,
 //    which is dropped; Ctrl+Break comes from Ctrl+Pause or Ctrl+Shift+B.
 //  - The speaker sounds through the page's audio (web_sound.h), timed by the ticks.
+//  - A hidden page holds the program as Pause does, and its time too: nothing runs while
+//    the page is hidden, and once it is shown the run goes on from the moment it was
+//    hidden, the picture and the sound in step.
 //  - The page asks the run to stop when another program is chosen.
+//  - When the run ends the page draws what it has not drawn of the last frame, and lets
+//    go of the picture before it goes.
 // What it does not do: write files (the page makes its screenshots from the canvas), take
 // PrintScreen or Alt+Enter (the page's buttons and the page itself do), run without a page.
 // What it depends on: PlatformBase, the PC key table, the speaker's sound, emscripten's
@@ -35,6 +40,9 @@ namespace tidepool::web {
 class WebPlatform final : public PlatformBase {
 public:
     WebPlatform(RunOptions options, BreakHandling break_handling);
+    ~WebPlatform() override;
+    WebPlatform(const WebPlatform&) = delete;
+    WebPlatform& operator=(const WebPlatform&) = delete;
 
     /// A person at the page answers every prompt.
     bool consoleInteractive() const override { return true; }
@@ -57,8 +65,12 @@ private:
     void keyPressed(const PageKey& key);
     void pauseUntilKey();
     void sleepUntil(std::int64_t deadline_ns);
+    void holdWhileHidden();
+    /// Milliseconds of the run's own time: the page's clock less the time it was hidden.
+    double runMs() const;
 
     double start_ms_;
+    double hidden_ms_ = 0;
     std::int64_t day_start_ns_;
     std::unique_ptr<ShownPicture> picture_ = std::make_unique<ShownPicture>();
     WebSound sound_;

@@ -8,14 +8,16 @@ import { layout, startDrawing } from './picture.js';
 import { start } from './run.js';
 import { resumeSound, setUpAudio } from './sound.js';
 import { tidepool } from './status.js';
+import { followVisibility } from './visibility.js';
 
 listenForKeys();
 window.addEventListener('pointerdown', resumeSound, true);
 window.addEventListener('resize', layout);
 document.addEventListener('fullscreenchange', layout);
 wireControls();
+followVisibility();
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    tidepool.serviceWorker = navigator.serviceWorker.register('sw.js').then(
+    tidepool.serviceWorker = navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then(
         () => navigator.serviceWorker.ready, () => null);
 }
 setUpAudio();

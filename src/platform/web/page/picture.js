@@ -36,6 +36,15 @@ export function drawNow(picturePtr) {
     image = null;
 }
 
+/// Draws what the program showed and the canvas does not have yet, and lets go of the
+/// picture and of the program's memory: the program is about to free the picture.
+export function detach(picturePtr) {
+    if (picturePtr === picture) draw();
+    module = null;
+    picture = 0;
+    image = null;
+}
+
 /// Puts the rectangle of the picture that changed since it was last drawn on the canvas.
 function draw() {
     if (!module || !picture) return;

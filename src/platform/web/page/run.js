@@ -1,13 +1,18 @@
 // The run: starting the program chosen with the page's calls, its state as it goes
-// (title, running, ended), the readout, and switching to the other program.
+// (title, running, ended), the readout, what it writes, the progress of a run on virtual
+// time and its Stop, and switching to the other program. One run at a time: a run starts
+// only once the one before has ended and let go of everything it had.
 import { commandLine, params, rememberProgram } from './address.js';
-import { attach, drawNow, showProgram, waitForDraw } from './picture.js';
+import { instantiateWasm, lookForNewBuild } from './build.js';
+import { attach, detach, drawNow, showProgram, waitForDraw } from './picture.js';
 import { clearKeys, nextKey } from './keys.js';
 import { playSound, restartSound } from './sound.js';
 import { $, tidepool } from './status.js';
+import { sleep, wakeShownWaiters, whenShown } from './visibility.js';
 
 let stopRequested = false;
 let nextProgram = null;
+let running = false; // from the start of a run until it has ended
 
 function setState(state, status) {
     tidepool.state = state;
@@ -15,10 +20,15 @@ function setState(state, status) {
         tidepool.exitStatus = status;
         $('ended-text').textContent = tidepool.program + ' has ended.';
         $('ended').hidden = params.has('headless');
+        $('progress').hidden = true;
+        running = false;
+        showProgram(null); // nothing of the run is kept
+        wakeShownWaiters();
         if (nextProgram) {
+            // Once the program's call has returned and its run is gone.
             const name = nextProgram;
             nextProgram = null;
-            start(name);
+            setTimeout(() => start(name));
         }
     } else {
         $('ended').hidden = true;
@@ -28,6 +38,7 @@ function setState(state, status) {
 // What the program calls on the page (Module.page).
 const pageCalls = {
     attach,
+    detach,
     drawNow,
     setState,
     setReadout(text) {
@@ -37,6 +48,16 @@ const pageCalls = {
     nextKey,
     stopRequested() { return stopRequested; },
     waitForDraw,
+    sleep,
+    whenShown: () => whenShown(() => stopRequested),
+    write(stream, text) { $('messages').textContent += text; },
+    progress(seconds, frames) {
+        tidepool.progress = { seconds, frames };
+        const of = (name, unit) => (params.has(name) ? ` of ${params.get(name)}${unit}` : '');
+        $('progress-text').textContent = `On virtual time: ${seconds.toFixed(1)} s${of('seconds', ' s')}` +
+            `, frame ${frames}${of('frames', '')}`;
+        $('progress').hidden = false;
+    },
     speakerChanged(tick, divisor, atMs) {
         tidepool.tones.push({ tick, divisor, atMs, soundsAt: null });
     },
@@ -44,10 +65,13 @@ const pageCalls = {
 };
 
 export function start(name) {
+    if (running) return;
+    running = true;
     tidepool.program = name;
     tidepool.state = 'loading'; // until the program shows its title
     tidepool.tones = [];
     tidepool.exitStatus = null;
+    tidepool.progress = null;
     stopRequested = false;
     clearKeys();
     restartSound();
@@ -58,7 +82,8 @@ export function start(name) {
     }
     const print = (text) => { $('messages').textContent += text + '\n'; };
     // The options become the program's Module: its memory appears on it.
-    const options = { arguments: [name, ...commandLine()], page: pageCalls, print, printErr: print };
+    const options = { arguments: [name, ...commandLine()], page: pageCalls, print, printErr: print,
+                      instantiateWasm };
     showProgram(options);
     createTidepool(options).catch((error) => print(String(error)));
 }
@@ -66,6 +91,7 @@ export function start(name) {
 /// Ends the run going on (if any) and starts `name` once it has ended.
 export function switchTo(name) {
     rememberProgram(name);
+    lookForNewBuild();
     if (tidepool.state === 'ended') {
         start(name);
     } else {
@@ -75,5 +101,13 @@ export function switchTo(name) {
 }
 
 export function startAgain() {
+    if (tidepool.state !== 'ended') return; // a second click of the same end
+    lookForNewBuild();
     start(tidepool.program);
+}
+
+/// Ends the run as its limits would (the Stop of a run on virtual time).
+export function stop() {
+    stopRequested = true;
+    wakeShownWaiters();
 }

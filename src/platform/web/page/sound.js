@@ -1,6 +1,7 @@
 // The program's sound on the audio clock: the audio graph, the volume and Mute, and the
 // placing of each block the program hands over so that every tone keeps its tick.
 import { params } from './address.js';
+import { versioned } from './build.js';
 import { $, tidepool } from './status.js';
 
 const SAMPLE_RATE = 48000;
@@ -39,7 +40,7 @@ export function setUpAudio() {
     $('sound-hint').hidden = audio.state === 'running';
     if (params.has('soundtap') && audio.audioWorklet) {
         // The tap listens at the end of the graph, after the volume.
-        tidepool.tapReady = audio.audioWorklet.addModule('sound-tap.js').then(() => {
+        tidepool.tapReady = audio.audioWorklet.addModule(versioned('sound-tap.js')).then(() => {
             const tap = new AudioWorkletNode(audio, 'sound-tap');
             tap.port.onmessage = (event) => tidepool.tapped.push(event.data);
             gain.disconnect();
@@ -71,6 +72,25 @@ export function setVolume(percent) {
 /// Browsers start the sound only after a gesture on the page.
 export function resumeSound() {
     if (audio && audio.state !== 'running') audio.resume();
+}
+
+let suspendedWhileHidden = false;
+
+/// A hidden page holds the sound (the program holds too); shown again, the sound takes up
+/// its place on the audio clock afresh, where the program goes on.
+export function holdSound(hidden) {
+    if (hidden) {
+        if (audio && audio.state === 'running') {
+            suspendedWhileHidden = true;
+            audio.suspend();
+        }
+        return;
+    }
+    if (suspendedWhileHidden) {
+        suspendedWhileHidden = false;
+        audio.resume();
+    }
+    soundBase = null;
 }
 
 /// A new run's sound takes up its place on the audio clock afresh.

@@ -25,5 +25,11 @@ export const tidepool = {
     /// With ?soundtap: what reached the end of the audio graph.
     tapped: [],
     audioState: 'none',
+    /// The build the page belongs to, and whether the server has another now (looked for
+    /// when a run starts again and when the page is shown again).
+    version: '',
+    newVersion: false,
+    /// How far a run on virtual time has come: { seconds, frames }.
+    progress: null,
 };
 window.tidepool = tidepool;
