@@ -220,6 +220,9 @@ std::string optionsText() {
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
     RunOptions options;
+    // --help and --version answer once the whole line is read: a bad option anywhere on it
+    // is an error, whichever side of them it stands. The first of them asked for is shown.
+    std::optional<CommandLine> asked;
     const std::vector<OptionDoc> docs = optionDocs();
     const auto bad = [](std::string message) { return CommandLineError{std::move(message)}; };
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -240,11 +243,11 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
             if (attached) {
                 return bad("option " + std::string(option) + " takes no value");
             }
-            if (option == "--help") {
-                return ShowHelp{};
-            }
-            if (option == "--version") {
-                return ShowVersion{};
+            if (option == "--help" || option == "--version") {
+                if (!asked) {
+                    asked = option == "--help" ? CommandLine(ShowHelp{}) : ShowVersion{};
+                }
+                continue;
             }
             (option == "--headless" ? options.headless : options.mute) = true;
             continue;
@@ -329,6 +332,9 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
             options.volume = static_cast<int>(*volume);
         }
     }
+    if (asked) {
+        return *asked;
+    }
     return options;
 }
 
@@ -353,7 +359,10 @@ std::string usageText(std::string_view program_name, BreakHandling break_handlin
            "one given --frames stops after 600 s without a frame. Unpaced frames (--fps 0)\n"
            "take no virtual time: --seconds and the 600 s count each as 1/60 s, and the\n"
            "title screen not at all.\n"
-           "Every output path is checked before the run; a file is replaced only whole.\n"
+           "Every output path is checked before the run, and that no two outputs, or an\n"
+           "output and the program, are one file. A file is replaced only whole, keeping\n"
+           "its permissions; an output that fails stops alone and the run goes on.\n"
+           "--help and --version answer only a command line without a bad option.\n"
            "A --wav recording holds at most 44739 s (12 h 25 min): a longer --seconds is\n"
            "refused, and an open-ended run records up to there and says so.\n"
            "\n"
@@ -381,6 +390,7 @@ std::string usageText(std::string_view program_name, BreakHandling break_handlin
            "  (or Ctrl+Alt+F5)        current folder, named " +
            name +
            "-YYYYMMDD-HHMMSS.gif\n"
+           "                          (a name taken gets -2, -3, ... before its extension)\n"
            "  Ctrl+F11 / Ctrl+F12     a slower / faster pace: 1, 2, 3, 5, 10, 15, 20, 30,\n"
            "                          45, 60, 90, 120, 240 or 480 frames a second\n"
            "The window's title is the readout: the wavelengths, the beam width, the drawing\n"

@@ -27,27 +27,37 @@ std::optional<std::int64_t> shortestRun(const RunOptions& options) {
 
 } // namespace
 
-std::vector<std::string> outputPaths(const RunOptions& options) {
-    std::vector<std::string> paths;
+std::vector<OutputPath> outputPaths(const RunOptions& options) {
+    std::vector<OutputPath> paths;
     if (options.screenshot) {
-        paths.push_back(*options.screenshot);
+        paths.push_back({"--screenshot", *options.screenshot});
     }
     for (const auto& [frame, path] : options.shots_at) {
-        paths.push_back(path);
+        paths.push_back({"--shot-at " + std::to_string(frame), path});
     }
     if (options.wav) {
-        paths.push_back(*options.wav);
+        paths.push_back({"--wav", *options.wav});
     }
     if (options.gif) {
-        paths.push_back(*options.gif);
+        paths.push_back({"--gif", *options.gif});
     }
     return paths;
 }
 
 std::optional<std::string> outputsProblem(const RunOptions& options) {
-    for (const std::string& path : outputPaths(options)) {
-        if (auto problem = outputPathProblem(path)) {
+    const std::vector<OutputPath> outputs = outputPaths(options);
+    for (auto output = outputs.begin(); output != outputs.end(); ++output) {
+        if (auto problem = outputPathProblem(output->path)) {
             return problem;
+        }
+        if (isThisProgram(output->path)) {
+            return "cannot write " + quote(output->path) + ": it is this program";
+        }
+        for (auto earlier = outputs.begin(); earlier != output; ++earlier) {
+            if (sameOutputEntry(earlier->path, output->path)) {
+                return "cannot write " + quote(output->path) + " for " + output->option + ": " +
+                       earlier->option + " writes that file";
+            }
         }
     }
     const auto length = shortestRun(options);

@@ -10,13 +10,21 @@
 
 namespace tidepool {
 
+/// A file the options ask to be written, and the option that asks for it ("--wav",
+/// "--shot-at 5").
+struct OutputPath {
+    std::string option;
+    std::string path;
+};
+
 /// Every file the options ask to be written. A new output option adds its path here, and
 /// the check before the run covers it.
-std::vector<std::string> outputPaths(const RunOptions& options);
+std::vector<OutputPath> outputPaths(const RunOptions& options);
 
-/// Why the run must not start for its outputs: a path that cannot take its file, or a
-/// recording longer than its format can hold. One line; nullopt when every output can be
-/// written. Touches nothing that is there.
+/// Why the run must not start for its outputs: a path that cannot take its file, two
+/// outputs on one file (the one written last would replace the other), an output that is
+/// the program itself, or a recording longer than its format can hold. One line; nullopt
+/// when every output can be written. Touches nothing that is there.
 std::optional<std::string> outputsProblem(const RunOptions& options);
 
 /// Gives the platform a recorder for every output the options ask for, in the order they

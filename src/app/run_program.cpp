@@ -178,6 +178,9 @@ int programMain(Variant variant, int argc, char** argv, const RunHooks& hooks) {
         return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
     };
     int status = exit_status::ok;
+    // An output that fails while the run goes on says so at once; the run goes on.
+    platform->tellFailuresTo(
+        [&](const std::string& line) { std::cerr << name << ": " << line << '\n'; });
     try {
         addOutputs(*platform, options, name);
         status = runProgram(rules, *platform, environment,
@@ -191,7 +194,7 @@ int programMain(Variant variant, int argc, char** argv, const RunHooks& hooks) {
     for (const std::string& failure : failures) {
         std::cerr << name << ": " << failure << '\n';
     }
-    if (!failures.empty() && status == exit_status::ok) {
+    if ((!failures.empty() || platform->failuresTold() > 0) && status == exit_status::ok) {
         status = exit_status::failed;
     }
     if (hooks.finished) {

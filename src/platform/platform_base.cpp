@@ -38,6 +38,14 @@ std::int64_t unpacedFrameLimit(const RunOptions& options, std::int64_t limit_ns)
                                      timebase::ns_per_second);
 }
 
+/// The lines of a recorder's error, added to `failures`.
+void addLines(std::vector<std::string>& failures, const std::exception& failure) {
+    std::istringstream lines(failure.what());
+    for (std::string line; std::getline(lines, line);) {
+        failures.push_back(line);
+    }
+}
+
 } // namespace
 
 PlatformBase::PlatformBase(RunOptions options, BreakHandling break_handling)
@@ -132,10 +140,33 @@ void PlatformBase::setTickHandler(std::function<void()> on_tick) {
     on_tick_ = std::move(on_tick);
 }
 
-void PlatformBase::setSpeaker(std::uint16_t divisor) {
-    for (const auto& recorder : recorders_) {
-        recorder->speakerChanged(ticks_done_, divisor);
+template <typename Call> void PlatformBase::tellRecorders(const Call& call) {
+    for (auto& recorder : recorders_) {
+        if (!recorder) {
+            continue;
+        }
+        try {
+            call(*recorder);
+        } catch (const std::exception& failure) {
+            addLines(failures_, failure);
+            recorder.reset(); // its unfinished file goes now, not at the end
+        }
     }
+    if (tell_failure_ && !failures_.empty()) {
+        for (const std::string& line : failures_) {
+            tell_failure_(line);
+            ++failures_told_;
+        }
+        failures_.clear();
+    }
+}
+
+void PlatformBase::tellFailuresTo(std::function<void(const std::string&)> tell) {
+    tell_failure_ = std::move(tell);
+}
+
+void PlatformBase::setSpeaker(std::uint16_t divisor) {
+    tellRecorders([&](Recorder& recorder) { recorder.speakerChanged(ticks_done_, divisor); });
     speakerChanged(ticks_done_, divisor);
 }
 
@@ -179,9 +210,7 @@ void PlatformBase::frameEnd() {
     catchUp();
     show();
     updateReadout();
-    for (const auto& recorder : recorders_) {
-        recorder->frameShown(frame_, screen_);
-    }
+    tellRecorders([&](Recorder& recorder) { recorder.frameShown(frame_, screen_); });
     if (options_.frames && frame_ >= *options_.frames) {
         throw ProgramEnd{0};
     }
@@ -258,23 +287,18 @@ void PlatformBase::showPicture() {
     }
     if (screenshot_asked_) {
         screenshot_asked_ = false;
-        for (const auto& recorder : recorders_) {
-            recorder->screenshotAsked(screen_);
-        }
+        tellRecorders([&](Recorder& recorder) { recorder.screenshotAsked(screen_); });
     }
     if (recording_toggle_asked_) {
         recording_toggle_asked_ = false;
         const std::int64_t moment = now();
-        for (const auto& recorder : recorders_) {
-            recorder->recordingToggled(screen_, moment);
-        }
+        tellRecorders([&](Recorder& recorder) { recorder.recordingToggled(screen_, moment); });
     }
     screen_.takeChanges(changes_);
     if (changes_.any) {
         const std::int64_t moment = now();
-        for (const auto& recorder : recorders_) {
-            recorder->pictureShown(screen_, changes_, moment);
-        }
+        tellRecorders(
+            [&](Recorder& recorder) { recorder.pictureShown(screen_, changes_, moment); });
     }
     present(screen_, changes_);
 }
@@ -308,17 +332,10 @@ std::vector<std::string> PlatformBase::finish() {
     const std::int64_t end_ns = std::min(now(), limit_ns_);
     const std::int64_t end_tick = std::max(ticks_done_, timebase::toneTicksBy(end_ns));
     speakerChanged(ticks_done_, 0);
-    std::vector<std::string> failures;
-    for (const auto& recorder : recorders_) {
-        try {
-            recorder->finish(screen_, end_tick, end_ns);
-        } catch (const std::exception& failure) {
-            std::istringstream lines(failure.what());
-            for (std::string line; std::getline(lines, line);) {
-                failures.push_back(line);
-            }
-        }
-    }
+    tell_failure_ = nullptr; // the lines of the end are the caller's
+    tellRecorders([&](Recorder& recorder) { recorder.finish(screen_, end_tick, end_ns); });
+    std::vector<std::string> failures = std::move(failures_);
+    failures_.clear();
     if (stdout_error_) {
         failures.push_back("cannot write to standard output: " + *stdout_error_);
     }

@@ -49,11 +49,20 @@ public:
     void restoreTextMode() override;
 
     /// Every output of the run goes through the recorders, in the order they were added.
+    /// A recorder that throws std::exception while the run goes on (its disk is full) fails
+    /// alone: it is dropped at once, which removes its unfinished file, its lines are told
+    /// (or kept for finish() when nothing tells them), and the run and every other recorder
+    /// go on.
     void addRecorder(std::unique_ptr<Recorder> recorder);
-    /// At the end of the run, however it ended: silence, then every recorder writes what
-    /// it holds, each whether or not another failed. Gives one line for each output that
-    /// could not be written, standard output among them.
+    /// Where each line of an output that fails during the run goes at once.
+    void tellFailuresTo(std::function<void(const std::string&)> tell);
+    /// At the end of the run, however it ended: silence, then every recorder still there
+    /// writes what it holds, each whether or not another failed. Gives one line for each
+    /// output that could not be written and was not told yet, standard output among them:
+    /// first those that failed during the run, in the order they failed.
     std::vector<std::string> finish();
+    /// The lines told while the run went on.
+    int failuresTold() const { return failures_told_; }
 
     std::int64_t framesDone() const { return frame_; }
 
@@ -139,6 +148,8 @@ private:
     void runDueTicks(std::int64_t until_ns);
     void checkBreak();
     void updateReadout();
+    /// Hands something to every recorder still there; one that fails is dropped.
+    template <typename Call> void tellRecorders(const Call& call);
 
     RunOptions options_;
     BreakHandling break_handling_;
@@ -154,6 +165,10 @@ private:
     std::int64_t limit_ns_;
     std::int64_t unpaced_frame_limit_;
     std::optional<std::string> stdout_error_;
+    /// The lines of the outputs that failed during the run, not told yet.
+    std::vector<std::string> failures_;
+    std::function<void(const std::string&)> tell_failure_;
+    int failures_told_ = 0;
     bool graphics_up_ = false;
     bool in_frame_ = false;
     bool screenshot_asked_ = false;

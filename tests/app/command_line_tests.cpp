@@ -126,14 +126,28 @@ TEST(CommandLine, BadInputGetsOneLineNamingItAndStatus2) {
         {{"--bogus'\\"}, "'--bogus\\'\\\\'"},
     };
     for (const auto& [args, named] : cases) {
-        std::vector<std::string> full{"--headless", "--seconds", "1"};
-        full.insert(full.end(), args.begin(), args.end());
-        const ProcessResult result = runBinary(TIDEPOOL_BIN, full);
-        EXPECT_EQ(result.status, 2) << args[0];
-        EXPECT_EQ(result.out, "") << "nothing ran for " << args[0];
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-        EXPECT_NE(result.err.find(named), std::string::npos) << result.err;
+        // The same with --help before it and --version after it: a bad option anywhere
+        // refuses the line.
+        for (const bool asking : {false, true}) {
+            std::vector<std::string> full{"--headless", "--seconds", "1"};
+            if (asking) {
+                full.emplace_back("--help");
+            }
+            full.insert(full.end(), args.begin(), args.end());
+            if (asking) {
+                full.emplace_back("--version");
+            }
+            const ProcessResult result = runBinary(TIDEPOOL_BIN, full);
+            EXPECT_EQ(result.status, 2) << args[0] << (asking ? " with --help" : "");
+            EXPECT_EQ(result.out, "") << "nothing ran for " << args[0];
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+            EXPECT_NE(result.err.find(named), std::string::npos) << result.err;
+        }
     }
+    // Without a bad option, the first of --help and --version asked for answers.
+    EXPECT_TRUE(std::holds_alternative<ShowHelp>(parseCommandLine({"--help", "--version"})));
+    EXPECT_TRUE(std::holds_alternative<ShowVersion>(
+        parseCommandLine({"--frames", "3", "--version", "--help", "--mute"})));
 }
 
 TEST(KeyNames, GiveThePcKeyStrings) {

@@ -324,6 +324,24 @@ TEST(DesktopWindow, TheTitleReadsOutAndThePlatformsChordsShootRecordAndPace) {
     EXPECT_NE(run.err().find("recording saved as"), std::string::npos) << run.err();
 }
 
+TEST(DesktopWindow, AGifThatFailsDuringTheRunLeavesTheWindowRunning) {
+    // Under a file-size limit the GIF of the beams fails within its first frames; the
+    // PNGs are a few KiB. The run goes on to its last frame, with every other output.
+    const fs::path folder = freshFolder("failing-gif");
+    BackgroundProcess run("/bin/bash",
+                          {"-c", "ulimit -f 64 && exec '" + std::string(TIDEPOOL_BIN) +
+                                     "' --mute --type 'x 3' --frames 240 --gif g.gif"
+                                     " --shot-at 200:late.png --screenshot end.png"},
+                          {}, folder.string());
+    ASSERT_EQ(run.waitFor(30s), 1) << run.err();
+    const std::string said = run.err();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("g.gif': File too large"), std::string::npos) << said;
+    EXPECT_EQ(readPng((folder / "late.png").string()).width, 640);
+    EXPECT_EQ(readPng((folder / "end.png").string()).width, 640);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 2) << "no GIF, whole or part";
+}
+
 TEST(DesktopWindow, SignalsEndTheRun) {
     {
         // SIGINT is Ctrl+Break: the first program says so and ends.

@@ -1,11 +1,15 @@
-// What every back-end shares: the pace the platform's keys set, and when the readout is
-// made. A back-end of its own drives the frames on virtual time.
+// What every back-end shares: the pace the platform's keys set, when the readout is made,
+// and a recorder that fails while the run goes on. A back-end of its own drives the frames
+// on virtual time.
 
 #include "platform/platform_base.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tidepool {
@@ -97,6 +101,85 @@ TEST(Readout, IsMadeAtAFramesEndOnlyWhenItsValuesChanged) {
     frame(platform);
     EXPECT_EQ(platform.readouts, (std::vector<std::string>{"10 at 60", "11 at 60", "11 at 90"}));
     EXPECT_EQ(texts_made, 3);
+}
+
+/// What one recorder was handed, and the frame at which it was dropped.
+struct RecorderLog {
+    int pictures = 0;
+    int frames = 0;
+    int finished = 0;
+    std::int64_t dropped_after_frame = -1;
+};
+
+/// A recorder that fails at its `fail_at`th picture (never at 0), and at its finish when
+/// `fail_at_finish`; it notes every call and when it is dropped.
+class LoggingRecorder final : public Recorder {
+public:
+    LoggingRecorder(RecorderLog& log, const PlatformBase& platform, int fail_at,
+                    bool fail_at_finish = false)
+        : log_(log), platform_(platform), fail_at_(fail_at), fail_at_finish_(fail_at_finish) {}
+    ~LoggingRecorder() override { log_.dropped_after_frame = platform_.framesDone(); }
+    void pictureShown(const Screen&, const ChangedRows&, std::int64_t) override {
+        if (++log_.pictures == fail_at_) {
+            throw std::runtime_error("cannot write 'a.gif': No space left on device");
+        }
+    }
+    void frameShown(std::int64_t, const Screen&) override { ++log_.frames; }
+    void finish(const Screen&, std::int64_t, std::int64_t) override {
+        ++log_.finished;
+        if (fail_at_finish_) {
+            throw std::runtime_error("cannot write 'b.png': one\ncannot write 'c.png': two");
+        }
+    }
+
+private:
+    RecorderLog& log_;
+    const PlatformBase& platform_;
+    int fail_at_;
+    bool fail_at_finish_;
+};
+
+TEST(Recorders, OneThatFailsDuringTheRunIsDroppedAtOnceAndTheRestGoOn) {
+    const std::string during_run = "cannot write 'a.gif': No space left on device";
+    const std::vector<std::string> at_end{"cannot write 'b.png': one", "cannot write 'c.png': two"};
+    // Told at once when something tells them, else given by finish() with those of the end.
+    for (const bool telling : {false, true}) {
+        SCOPED_TRACE(telling ? "told at once" : "given at the end");
+        TestBackEnd platform(60);
+        std::vector<std::pair<std::string, std::int64_t>> told; // and the frame
+        if (telling) {
+            platform.tellFailuresTo(
+                [&](const std::string& line) { told.emplace_back(line, platform.framesDone()); });
+        }
+        RecorderLog failing;
+        RecorderLog steady;
+        RecorderLog failing_at_end;
+        platform.addRecorder(std::make_unique<LoggingRecorder>(failing, platform, 3));
+        platform.addRecorder(std::make_unique<LoggingRecorder>(steady, platform, 0));
+        platform.addRecorder(std::make_unique<LoggingRecorder>(failing_at_end, platform, 0, true));
+        for (int i = 0; i < 10; ++i) {
+            platform.frameStart();
+            platform.screen().setPixel(i, 0, 9); // each frame a new picture
+            EXPECT_NO_THROW(platform.frameEnd()) << "frame " << i + 1;
+        }
+        EXPECT_EQ(failing.pictures, 3);
+        EXPECT_EQ(failing.frames, 2) << "nothing more after its failure";
+        EXPECT_EQ(failing.dropped_after_frame, 3) << "its unfinished file goes at once";
+        EXPECT_EQ(steady.pictures, 10);
+        EXPECT_EQ(steady.frames, 10);
+        const std::vector<std::string> failures = platform.finish();
+        EXPECT_EQ(failing.finished, 0);
+        EXPECT_EQ(steady.finished, 1);
+        EXPECT_EQ(failing_at_end.finished, 1);
+        std::vector<std::string> expected = at_end;
+        if (telling) {
+            EXPECT_EQ(told, (std::vector<std::pair<std::string, std::int64_t>>{{during_run, 3}}));
+            EXPECT_EQ(platform.failuresTold(), 1);
+        } else {
+            expected.insert(expected.begin(), during_run);
+        }
+        EXPECT_EQ(failures, expected) << "each line once, those of the run first";
+    }
 }
 
 } // namespace

@@ -71,10 +71,12 @@ TEST(GifRun, TheDelaysAddUpToTheRunAtAnyPace) {
         SCOPED_TRACE(fps);
         const auto animation =
             recorded(TIDEPOOL_BIN, {"--type", "x", "--fps", fps, "--seconds", "6.5"});
-        EXPECT_EQ(animation.totalDelayCs(), 650);
+        // A last picture shown less than 2/100 s before the end lasts 2/100 s.
+        EXPECT_GE(animation.totalDelayCs(), 650);
+        EXPECT_LE(animation.totalDelayCs(), 652);
         EXPECT_GT(animation.frames.size(), 30U);
-        // The title's frames and every frame after it.
-        for (std::size_t i = 0; i + 1 < animation.frames.size(); ++i) {
+        // The title's frames and every frame after it, the last one too.
+        for (std::size_t i = 0; i < animation.frames.size(); ++i) {
             EXPECT_GE(animation.frames[i].delay_cs, 2) << "frame " << i;
         }
     }

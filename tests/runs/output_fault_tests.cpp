@@ -4,6 +4,7 @@
 
 #include "app/run_program.h"
 #include "platform/exit_status.h"
+#include "platform/pc/timebase.h"
 #include "platform/record/wav_recording.h"
 #include "support/files_and_processes.h"
 #include "support/test_support.h"
@@ -65,6 +66,18 @@ TEST(OutputFaults, AnOutputThatCannotBeWrittenIsRefusedBeforeAnythingRuns) {
         {"a folder that takes no file", {"--shot-at", "2:/proc/x.png"}, "/proc/x.png"},
         {"a WAV too long for its format", {"--seconds", "44800", "--wav", "big.wav"}, "44739 s"},
         {"a WAV too long for its frames", {"--frames", "3000000", "--wav", "big.wav"}, "44739"},
+        // Two outputs on one file: the one written last would replace the other.
+        {"two outputs on one path", {"--wav", existing.string()}, "--screenshot writes that"},
+        {"the same file spelt otherwise",
+         {"--gif", (folder / "locked/../exist.png").string()},
+         "--screenshot writes that"},
+        {"a frame's shot on another output",
+         {"--shot-at", "1:" + existing.string()},
+         "--shot-at 1"},
+        {"two frames' shots on one path",
+         {"--shot-at", "1:" + (folder / "s.png").string(), "--shot-at",
+          "2:" + (folder / "./s.png").string()},
+         "--shot-at 1 writes that"},
     };
     if (geteuid() != 0) { // permissions do not hold back root
         cases.push_back({"no permission", {"--wav", (locked / "x.wav").string()}, "Permission"});
@@ -83,6 +96,26 @@ TEST(OutputFaults, AnOutputThatCannotBeWrittenIsRefusedBeforeAnythingRuns) {
         EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"exist.png", "locked"}));
     }
     fs::permissions(locked, fs::perms::owner_all);
+}
+
+TEST(OutputFaults, AnOutputOnTheProgramItselfIsRefused) {
+    // A copy of the program, so that a fault turns no binary of the build into a picture.
+    const fs::path folder = freshFolder("itself");
+    const fs::path program = folder / "tidepool";
+    fs::copy_file(TIDEPOOL_BIN, program);
+    fs::create_symlink(program, folder / "link");
+    const std::string bytes = fileBytes(program);
+    for (const fs::path& output : {program, folder / "link"}) {
+        SCOPED_TRACE(output.string());
+        const ProcessResult result =
+            runBinary(program.string(), {"--headless", "--type", "x", "--frames", "2",
+                                         "--screenshot", output.string()});
+        EXPECT_EQ(result.status, exit_status::refused);
+        EXPECT_EQ(lines(result.err), 1) << result.err;
+        EXPECT_NE(result.err.find("it is this program"), std::string::npos) << result.err;
+        EXPECT_TRUE(fileBytes(program) == bytes) << "the program was replaced";
+        EXPECT_TRUE(fs::is_symlink(folder / "link"));
+    }
 }
 
 TEST(OutputFaults, EveryOutputIsAttemptedAndEachFailureReported) {
@@ -107,7 +140,19 @@ struct LimitCase {
     const char* what;
     std::string prepare; ///< run in the folder before the program (a limit, a mount)
     std::string reason;  ///< in the error line
+    bool mounts() const { return prepare.starts_with("mount"); }
 };
+
+/// Runs the script under the case's limit; a mount is made in a namespace of its own.
+ProcessResult runUnder(const LimitCase& c, const std::string& script) {
+    return c.mounts() ? runBinary("/usr/bin/unshare", {"-rm", "/bin/bash", "-c", script})
+                      : runBinary("/bin/bash", {"-c", script});
+}
+
+/// Whether the script never ran for want of a mount.
+bool noMount(const LimitCase& c, const ProcessResult& result) {
+    return c.mounts() && result.out.find("status=") == std::string::npos;
+}
 
 TEST(OutputFaults, AFullDiskOrAFileSizeLimitLeavesNoHalfFile) {
     const std::vector<LimitCase> cases{
@@ -125,17 +170,47 @@ TEST(OutputFaults, AFullDiskOrAFileSizeLimitLeavesNoHalfFile) {
             TIDEPOOL_BIN +
             " --headless --seconds 2 --screenshot shot.png --wav old.wav; echo status=$?;"
             " ls -A; cat old.wav";
-        const bool mounts = c.prepare.starts_with("mount");
-        const ProcessResult result =
-            mounts ? runBinary("/usr/bin/unshare", {"-rm", "/bin/bash", "-c", script})
-                   : runBinary("/bin/bash", {"-c", script});
-        if (mounts && result.out.find("status=") == std::string::npos) {
+        const ProcessResult result = runUnder(c, script);
+        if (noMount(c, result)) {
             GTEST_SKIP() << "no tmpfs can be mounted here: " << result.err;
         }
         EXPECT_NE(result.out.find("status=1\nold.wav\nshot.png\nold"), std::string::npos)
             << result.out << result.err;
         EXPECT_EQ(lines(result.err), 1) << result.err;
         EXPECT_NE(result.err.find("old.wav': " + c.reason), std::string::npos) << result.err;
+    }
+}
+
+TEST(OutputFaults, AGifThatFailsDuringTheRunStopsAloneAndTheRunGoesOn) {
+    // 20 s of beams make a GIF far larger than the limit; the PNGs are a few KiB. On the
+    // small disk the late shot fits only once the GIF's unfinished file has gone, and the
+    // WAV, on another disk, holds the whole run.
+    const std::vector<LimitCase> cases{
+        {"file-size limit", "ulimit -f 64", "File too large"},
+        {"full disk", "mount -t tmpfs -o size=96k tmpfs \"$PWD/small\"", "No space left on device"},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = freshFolder("failing-gif");
+        fs::create_directories(folder / "small");
+        const std::string wav = c.mounts() ? " --wav run.wav" : "";
+        const std::string script =
+            "cd '" + folder.string() + "' && " + c.prepare + " && " + TIDEPOOL_BIN +
+            " --headless --type 'x 3' --seconds 20 --gif small/g.gif --shot-at 900:small/late.png"
+            " --screenshot small/end.png" +
+            wav + "; echo status=$?; ls -A small";
+        const ProcessResult result = runUnder(c, script);
+        if (noMount(c, result)) {
+            GTEST_SKIP() << "no tmpfs can be mounted here: " << result.err;
+        }
+        EXPECT_NE(result.out.find("status=1\nend.png\nlate.png\n"), std::string::npos)
+            << result.out << result.err;
+        EXPECT_EQ(lines(result.err), 1) << "said once: " << result.err;
+        EXPECT_NE(result.err.find("g.gif': " + c.reason), std::string::npos) << result.err;
+        if (c.mounts()) {
+            EXPECT_EQ(readWav((folder / "run.wav").string()).samples.size(),
+                      std::size_t{20} * timebase::sample_rate_hz);
+        }
     }
 }
 

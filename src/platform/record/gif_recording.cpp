@@ -254,7 +254,9 @@ void GifRecording::finish(const Screen& screen, std::int64_t, std::int64_t end_n
     if (!begun_) {
         begin(screen);
     }
-    putFrame(*output, pending_, centisecondsAt(end_ns) - pending_cs_);
+    // The last picture, too, lasts at least the shortest delay: nothing comes after it to
+    // be shown with, so the recording may end that much after the run did.
+    putFrame(*output, pending_, std::max(centisecondsAt(end_ns) - pending_cs_, shortest_delay_cs));
     output->close();
 }
 

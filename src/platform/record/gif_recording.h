@@ -16,15 +16,18 @@
 namespace tidepool {
 
 class GifOutput;
+class StampedFile;
 
 /// A recording of the pictures shown from `start_ns` of run time on (--gif, or the key
 /// that starts a recording in the window). Every picture becomes one frame that stores only
 /// the rectangle of pixels that differ from the frame before it, in the 16-colour palette,
 /// with the pixels in it that stay written as they are or as a transparent index, whichever
-/// packs smaller (gif_frame_encoder.h); the first frame is the whole screen. Each frame lasts until
-/// the next picture, in hundredths of a second rounded on the run's own clock, so the delays add up
-/// to the recording's length to 1/100 s. A picture that would last less than the shortest delay
-/// viewers honour is shown with the one after it. The GIF loops.
+/// packs smaller (gif_frame_encoder.h); the first frame is the whole screen. Each frame
+/// lasts until the next picture, in hundredths of a second rounded on the run's own clock,
+/// so the delays add up to the recording's length to 1/100 s. A picture that would last
+/// less than the shortest delay viewers honour is shown with the one after it; the last
+/// one, with none after it, lasts at least the shortest delay, so a recording that ends
+/// right after a picture lasts up to 1/50 s longer than the run. The GIF loops.
 class GifRecording final : public Recorder {
 public:
     /// Opens the file at `path`; throws std::runtime_error when it cannot be written.
@@ -89,8 +92,11 @@ public:
 
 private:
     void stop(const Screen& screen, std::int64_t end_ns);
+    /// Ends the running recording, keeping its name only if its file was written.
+    void drop();
 
     std::string name_;
+    std::unique_ptr<StampedFile> file_;
     std::unique_ptr<GifRecording> running_;
 };
 

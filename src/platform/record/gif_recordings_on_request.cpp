@@ -19,13 +19,13 @@ void GifRecordingsOnRequest::recordingToggled(const Screen& screen, std::int64_t
         stop(screen, moment_ns);
         return;
     }
-    const std::string path = stampedPath(name_, ".gif");
     try {
-        running_ = std::make_unique<GifRecording>(path, moment_ns);
+        file_ = std::make_unique<StampedFile>(name_, ".gif");
+        running_ = std::make_unique<GifRecording>(file_->path(), moment_ns);
         running_->pictureShown(screen, ChangedRows{}, moment_ns);
-        tellPerson(name_, "recording into", path);
+        tellPerson(name_, "recording into", file_->path());
     } catch (const std::exception& failure) {
-        running_.reset();
+        drop();
         std::cerr << name_ << ": " << failure.what() << '\n';
     }
 }
@@ -38,7 +38,7 @@ void GifRecordingsOnRequest::pictureShown(const Screen& screen, const ChangedRow
     try {
         running_->pictureShown(screen, changes, moment_ns);
     } catch (const std::exception& failure) {
-        running_.reset();
+        drop();
         std::cerr << name_ << ": " << failure.what() << '\n';
     }
 }
@@ -50,13 +50,19 @@ void GifRecordingsOnRequest::finish(const Screen& screen, std::int64_t, std::int
 }
 
 void GifRecordingsOnRequest::stop(const Screen& screen, std::int64_t end_ns) {
-    const std::unique_ptr<GifRecording> recording = std::move(running_);
     try {
-        recording->finish(screen, 0, end_ns);
-        tellPerson(name_, "recording saved as", recording->path());
+        running_->finish(screen, 0, end_ns);
+        file_->keep();
+        tellPerson(name_, "recording saved as", file_->path());
     } catch (const std::exception& failure) {
         std::cerr << name_ << ": " << failure.what() << '\n';
     }
+    drop();
+}
+
+void GifRecordingsOnRequest::drop() {
+    running_.reset(); // its unfinished file first, then the name it held
+    file_.reset();
 }
 
 } // namespace tidepool

@@ -37,7 +37,7 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
         failWithErrno();
     }
     temporary_ = pattern;
-    // mkostemp makes the file private; an output gets the mode any new file gets.
+    // mkostemp makes the file private; a new output gets the mode any new file gets.
     const mode_t mask = umask(0);
     umask(mask);
     fchmod(fd_, 0666 & ~mask);
@@ -91,6 +91,12 @@ void AtomicFile::flushBuffer() {
 
 void AtomicFile::commit() {
     flushBuffer();
+    // A file that replaces another keeps its permissions (a private recording stays private).
+    struct stat target {};
+    if (::stat(path_.c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
+        fchmod(fd_, target.st_mode & 0777) != 0) {
+        failWithErrno();
+    }
     if (fsync(fd_) != 0) {
         failWithErrno();
     }
@@ -109,6 +115,30 @@ void AtomicFile::commit() {
         fsync(folder);
         close(folder);
     }
+}
+
+namespace {
+
+/// The folder, without links, and the name a path's file has in it.
+std::string entryOf(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::canonical(folderOf(path), error);
+    const std::string name = std::filesystem::path(path).filename().string();
+    return (error ? std::filesystem::path(folderOf(path)).lexically_normal() : folder).string() +
+           "/" + name;
+}
+
+} // namespace
+
+bool sameOutputEntry(const std::string& a, const std::string& b) {
+    return entryOf(a) == entryOf(b);
+}
+
+bool isThisProgram(const std::string& path) {
+    struct stat program {};
+    struct stat target {};
+    return ::stat("/proc/self/exe", &program) == 0 && ::stat(path.c_str(), &target) == 0 &&
+           program.st_dev == target.st_dev && program.st_ino == target.st_ino;
 }
 
 std::optional<std::string> outputPathProblem(const std::string& path) {

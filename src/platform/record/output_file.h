@@ -13,7 +13,8 @@ namespace tidepool {
 
 /// A file that replaces its target only once it is complete: the bytes go to a temporary
 /// file in the target's folder, which is flushed to the disk (fsync) and renamed into
-/// place by commit(). On any failure, and when it is dropped before commit(), the
+/// place by commit(). A file it replaces keeps its permissions; a new one gets those of
+/// any new file (the umask's). On any failure, and when it is dropped before commit(), the
 /// temporary file is removed and the target stays as it was. Errors are thrown as
 /// std::runtime_error with one line: "cannot write PATH: reason".
 class AtomicFile {
@@ -44,5 +45,13 @@ private:
 /// writable) and at what stands at the path now (nothing, or a regular file); touches
 /// nothing that is there.
 std::optional<std::string> outputPathProblem(const std::string& path);
+
+/// Whether two paths that can take an output name the same entry of the same folder, so
+/// that the file written last would replace the other ("x", "./x" and "d/../x" do; a link
+/// and the file it points to do not: each is replaced by a file of its own).
+bool sameOutputEntry(const std::string& a, const std::string& b);
+
+/// Whether the file at `path` is the running program itself (or a link to it).
+bool isThisProgram(const std::string& path);
 
 } // namespace tidepool

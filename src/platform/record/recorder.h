@@ -38,6 +38,8 @@ public:
     /// The run ended at `end_ns`, after tone tick `end_tick`, with the screen as it stands:
     /// the recorder writes what it holds. Throws std::runtime_error when it cannot, with one
     /// line for each output that failed (the files go through AtomicFile, output_file.h).
+    /// Any call above may throw the same way while the run goes on: the platform then drops
+    /// the recorder at once (its unfinished file goes with it) and calls it no more.
     virtual void finish(const Screen& /*screen*/, std::int64_t /*end_tick*/,
                         std::int64_t /*end_ns*/) {}
 };

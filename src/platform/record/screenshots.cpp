@@ -41,10 +41,11 @@ void ScreenshotsAtFrames::finish(const Screen&, std::int64_t, std::int64_t) {
 }
 
 void ScreenshotsOnRequest::screenshotAsked(const Screen& screen) {
-    const std::string path = stampedPath(name_, ".png");
     try {
-        writeScreenPng(path, screen);
-        tellPerson(name_, "screen saved as", path);
+        StampedFile file(name_, ".png");
+        writeScreenPng(file.path(), screen);
+        file.keep();
+        tellPerson(name_, "screen saved as", file.path());
     } catch (const std::exception& failure) {
         std::cerr << name_ << ": " << failure.what() << '\n';
     }

@@ -1,23 +1,45 @@
 #include "platform/record/stamped_path.h"
 
+#include "common/quoted.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 
 namespace tidepool {
 
-std::string stampedPath(std::string_view name, std::string_view extension) {
+StampedFile::StampedFile(std::string_view name, std::string_view extension) {
     const std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = std::string(name) + "-" + stamp;
-    std::string path = base + std::string(extension);
-    for (int n = 2; std::filesystem::exists(path); ++n) {
-        path = base + "-" + std::to_string(n) + std::string(extension);
+    path_ = base + std::string(extension);
+    for (int n = 2;; ++n) {
+        // Made as any new file is (the umask's mode); the writer's file replaces it.
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            close(fd);
+            return;
+        }
+        if (errno != EEXIST) {
+            throw std::runtime_error("cannot write " + quote(path_) + ": " + std::strerror(errno));
+        }
+        path_ = base + "-" + std::to_string(n) + std::string(extension);
     }
-    return path;
+}
+
+StampedFile::~StampedFile() {
+    if (!kept_) {
+        unlink(path_.c_str());
+    }
 }
 
 void tellPerson(std::string_view name, std::string_view what, const std::string& path) {

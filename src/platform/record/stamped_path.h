@@ -5,10 +5,28 @@
 
 namespace tidepool {
 
-/// A file name in the current folder for something a person saves now:
+/// A file name in the current folder for something a person saves now,
 /// `<name>-YYYYMMDD-HHMMSS<extension>`, with `-2`, `-3`, ... before the extension when
-/// that file exists already.
-std::string stampedPath(std::string_view name, std::string_view extension);
+/// that name is taken, held from the moment it is chosen: the file is created empty and
+/// exclusively, so that no other run, even one saving in the same second, gets the same
+/// name. The writer puts its file in place of it (AtomicFile); a name whose file was never
+/// written is removed when it is dropped.
+class StampedFile {
+public:
+    /// Throws std::runtime_error ("cannot write PATH: reason") when no name can be had.
+    StampedFile(std::string_view name, std::string_view extension);
+    ~StampedFile();
+    StampedFile(const StampedFile&) = delete;
+    StampedFile& operator=(const StampedFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    /// The file is written: the name stays when this is dropped.
+    void keep() { kept_ = true; }
+
+private:
+    std::string path_;
+    bool kept_ = false;
+};
 
 /// One line on standard error for a person: `<name>: <what> <path>`, the path made
 /// absolute where it can be.

@@ -31,6 +31,7 @@ TEST(GifRecording, DelaysFollowThePicturesMomentsAndAddUpToTheLength) {
         std::vector<std::int64_t> moments_ns; ///< each one a picture that differs
         std::int64_t end_ns;
         std::vector<int> delays_cs;
+        int past_the_end_cs = 0; ///< a last picture lasts the shortest delay
     };
     const std::int64_t sixtieth = 1000 * ms / 60;
     const std::vector<Case> cases{
@@ -43,7 +44,11 @@ TEST(GifRecording, DelaysFollowThePicturesMomentsAndAddUpToTheLength) {
          6 * sixtieth,
          {2, 3, 2, 3}},
         {"a picture held by a beep", 0, {0, 40 * ms, 540 * ms}, 600 * ms, {4, 50, 6}},
-        {"halves round up", 0, {0, 15 * ms}, 25 * ms, {2, 1}},
+        {"halves round up", 0, {0, 15 * ms}, 35 * ms, {2, 2}},
+        // Nothing comes after the last picture to show it with: it lasts the shortest delay.
+        {"ends 1/100 s after a picture", 0, {0, 40 * ms}, 50 * ms, {4, 2}, 1},
+        {"ends with a picture", 0, {0, 40 * ms}, 40 * ms, {4, 2}, 2},
+        {"stopped at once", 300 * ms, {300 * ms}, 300 * ms, {2}, 2},
         {"started later", 1000 * ms, {1000 * ms, 1500 * ms}, 2000 * ms, {50, 50}},
         // One frame carries at most 655.35 s; a longer hold goes on in further frames.
         {"held for 700 s", 0, {0}, 700'000 * ms, {65'535, 4'465}},
@@ -67,7 +72,8 @@ TEST(GifRecording, DelaysFollowThePicturesMomentsAndAddUpToTheLength) {
             delays.push_back(frame.delay_cs);
         }
         EXPECT_EQ(delays, c.delays_cs);
-        EXPECT_EQ(animation.totalDelayCs(), (c.end_ns - c.start_ns + 5 * ms) / (10 * ms));
+        EXPECT_EQ(animation.totalDelayCs(),
+                  (c.end_ns - c.start_ns + 5 * ms) / (10 * ms) + c.past_the_end_cs);
     }
 }
 

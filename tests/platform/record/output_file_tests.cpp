@@ -1,0 +1,101 @@
+// The files every output goes through: the permissions a written file gets, and which
+// paths name one file.
+
+#include "platform/record/output_file.h"
+#include "support/files_and_processes.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace tidepool::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A fresh folder of the test's own.
+fs::path freshFolder(const std::string& name) {
+    const fs::path folder = tempPath(name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+/// Sets the process's umask for as long as it lives.
+struct UmaskFor {
+    explicit UmaskFor(mode_t mask) : saved(umask(mask)) {}
+    ~UmaskFor() { umask(saved); }
+    UmaskFor(const UmaskFor&) = delete;
+    UmaskFor& operator=(const UmaskFor&) = delete;
+    mode_t saved;
+};
+
+TEST(AtomicFile, AReplacedFileKeepsItsModeAndANewOneGetsTheUmasks) {
+    struct Case {
+        const char* what;
+        std::optional<mode_t> before; ///< the mode of the file it replaces
+        mode_t mask;
+        mode_t after;
+    };
+    const Case cases[] = {
+        {"a private file", 0600, 022, 0600},
+        {"a file others may read", 0644, 077, 0644},
+        {"an executable file", 0750, 022, 0750},
+        {"a new file, umask 022", std::nullopt, 022, 0644},
+        {"a new file, umask 077", std::nullopt, 077, 0600},
+    };
+    const fs::path folder = freshFolder("modes");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = (folder / "out.wav").string();
+        fs::remove(path);
+        if (c.before) {
+            std::ofstream(path) << "old";
+            chmod(path.c_str(), *c.before);
+        }
+        {
+            const UmaskFor mask(c.mask);
+            AtomicFile file(path);
+            file.write("new", 3);
+            file.commit();
+        }
+        struct stat written {};
+        ASSERT_EQ(stat(path.c_str(), &written), 0);
+        EXPECT_EQ(written.st_mode & 07777, c.after) << std::oct << (written.st_mode & 07777);
+        EXPECT_EQ(fs::file_size(path), 3U);
+    }
+}
+
+TEST(OutputPaths, TheSameEntryIsFoundUnderAnySpelling) {
+    const fs::path folder = freshFolder("entries");
+    fs::create_directories(folder / "sub");
+    std::ofstream(folder / "target") << "x";
+    fs::create_symlink(folder / "target", folder / "link");
+    fs::create_directory_symlink(folder / "sub", folder / "sublink");
+    const auto in = [&](const char* name) { return (folder / name).string(); };
+    struct Case {
+        std::string a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {in("x.png"), in("x.png"), true},
+        {in("x.png"), in("./x.png"), true},
+        {in("sub/../x.png"), in("x.png"), true},
+        {in("sublink/x.png"), in("sub/x.png"), true},
+        {in("target"), in("target"), true},
+        // A link is replaced by a file of its own; the file it points to stays.
+        {in("link"), in("target"), false},
+        {in("x.png"), in("y.png"), false},
+        {in("sub/x.png"), in("x.png"), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sameOutputEntry(c.a, c.b), c.same) << c.a << " and " << c.b;
+    }
+}
+
+} // namespace
+} // namespace tidepool::testing
