@@ -60,11 +60,17 @@ protected:
     bool keysCanArrive() const override { return true; }
     /// The line under the picture.
     void showReadout(std::string_view text) override;
+    std::int64_t frameEarlyNs() const override;
 
 private:
     void keyPressed(const PageKey& key);
     void pauseUntilKey();
-    void sleepUntil(std::int64_t deadline_ns);
+    /// Lets the page run until `deadline_ns`, or with `by_frame` until its next animation
+    /// frame; a key, a request to stop and the page hidden end it sooner.
+    void sleepUntil(std::int64_t deadline_ns, bool by_frame);
+    /// Whether the speaker is silent and the tone player has been still a while, so that
+    /// no tick needs to be met on time.
+    bool speakerQuiet(std::int64_t t) const;
     void holdWhileHidden();
     /// Milliseconds of the run's own time: the page's clock less the time it was hidden.
     double runMs() const;

@@ -3,6 +3,7 @@
 import { toggleFullscreen } from './picture.js';
 import { resumeSound } from './sound.js';
 import { tidepool } from './status.js';
+import { wakeSleepers } from './visibility.js';
 
 const keys = [];
 
@@ -27,6 +28,7 @@ function onKeyDown(event) {
     }
     event.preventDefault();
     keys.push({ code: event.code, key: event.key, modifiers: modifiers(event) });
+    wakeSleepers(); // the program takes it at once
 }
 
 /// The next key for the program, or null.

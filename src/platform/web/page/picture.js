@@ -7,7 +7,9 @@ const HEIGHT = 480;
 const PIXELS_OFFSET = 24; // after version, drawn, top, bottom, left, right
 
 const canvas = $('screen');
-const context = canvas.getContext('2d', { alpha: false });
+// Desynchronized: the canvas's pixels go to the screen without waiting for the rest of
+// the page's drawing, which is less work for the browser each frame.
+const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
 
 let module = null; // the running program's Module, whose memory holds the picture
 let picture = 0;   // address of the shown picture in the program's memory
@@ -66,25 +68,52 @@ function draw() {
     }
 }
 
-function onFrame() {
+let frameAsked = false;
+
+/// The page's next animation frame, unless one is asked for already; none is asked for
+/// while nothing waits for one, so that a still picture costs no frames.
+function askForFrame() {
+    if (frameAsked) return;
+    frameAsked = true;
     requestAnimationFrame(onFrame);
+}
+
+function onFrame() {
+    frameAsked = false;
     draw();
     const waiting = drawWaiters;
     drawWaiters = [];
     for (const wake of waiting) wake();
 }
 
-/// Draws on every animation frame from now on.
+/// The program showed a picture: the next animation frame draws it.
+export function pictureChanged() {
+    askForFrame();
+}
+
+/// Draws what the program has shown and the canvas does not have yet.
 export function startDrawing() {
-    requestAnimationFrame(onFrame);
+    askForFrame();
+}
+
+/// Resolves at the next animation frame, once it has drawn.
+export function nextFrame() {
+    return new Promise((wake) => {
+        drawWaiters.push(wake);
+        askForFrame();
+    });
 }
 
 /// Resolves once the next animation frame has drawn, or after `ms` at most.
 export function waitForDraw(ms) {
     if (document.hidden) return Promise.resolve();
     return new Promise((wake) => {
-        drawWaiters.push(wake);
-        setTimeout(wake, ms);
+        const timer = setTimeout(wake, ms);
+        drawWaiters.push(() => {
+            clearTimeout(timer);
+            wake();
+        });
+        askForFrame();
     });
 }
 

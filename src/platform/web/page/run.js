@@ -4,11 +4,11 @@
 // only once the one before has ended and let go of everything it had.
 import { commandLine, params, rememberProgram } from './address.js';
 import { instantiateWasm, lookForNewBuild } from './build.js';
-import { attach, detach, drawNow, showProgram, waitForDraw } from './picture.js';
+import { attach, detach, drawNow, pictureChanged, showProgram, waitForDraw } from './picture.js';
 import { clearKeys, nextKey } from './keys.js';
 import { playSound, restartSound } from './sound.js';
 import { $, tidepool } from './status.js';
-import { sleep, wakeShownWaiters, whenShown } from './visibility.js';
+import { sleep, wakeShownWaiters, wakeSleepers, whenShown } from './visibility.js';
 
 let stopRequested = false;
 let nextProgram = null;
@@ -40,6 +40,7 @@ const pageCalls = {
     attach,
     detach,
     drawNow,
+    pictureChanged,
     setState,
     setReadout(text) {
         tidepool.readout = text;
@@ -59,7 +60,8 @@ const pageCalls = {
         $('progress').hidden = false;
     },
     speakerChanged(tick, divisor, atMs) {
-        tidepool.tones.push({ tick, divisor, atMs, soundsAt: null });
+        // runOriginMs: where run time 0 lies on the page's clock (the time hidden less).
+        tidepool.tones.push({ tick, divisor, atMs, runOriginMs: performance.now() - atMs, soundsAt: null });
     },
     sound: playSound,
 };
@@ -97,6 +99,7 @@ export function switchTo(name) {
     } else {
         nextProgram = name;
         stopRequested = true;
+        wakeSleepers();
     }
 }
 
@@ -110,4 +113,5 @@ export function startAgain() {
 export function stop() {
     stopRequested = true;
     wakeShownWaiters();
+    wakeSleepers();
 }

@@ -1,6 +1,7 @@
 // A hidden page (another tab in front, the window minimised): the program holds, its time
 // with it, and so does the sound; once the page is shown again both go on where they were.
 import { lookForNewBuild } from './build.js';
+import { nextFrame } from './picture.js';
 import { holdSound } from './sound.js';
 
 let shownWaiters = [];
@@ -12,16 +13,36 @@ export function wakeShownWaiters() {
     for (const wake of waiting) wake();
 }
 
-/// Resolves after `ms`, or as soon as the page is hidden (the program then holds).
-export function sleep(ms) {
+/// How long a wait for the next animation frame lasts when none comes (a page the
+/// browser draws seldom, such as a frame scrolled out of sight).
+const NO_FRAME_MS = 100;
+let sleepers = new Set();
+
+/// Ends every wait of the program's at once: a key, a request to stop.
+export function wakeSleepers() {
+    const waking = sleepers;
+    sleepers = new Set();
+    for (const wake of waking) wake();
+}
+
+/// Resolves after `ms`, or with `byFrame` at the next animation frame instead; or as soon
+/// as the page is hidden (the program then holds) or wakeSleepers() is called.
+export function sleep(ms, byFrame = false) {
     return new Promise((wake) => {
-        const done = () => {
+        let timer = null;
+        let done = false;
+        const end = () => {
+            if (done) return;
+            done = true;
             clearTimeout(timer);
-            document.removeEventListener('visibilitychange', done);
+            document.removeEventListener('visibilitychange', end);
+            sleepers.delete(end);
             wake();
         };
-        const timer = setTimeout(done, ms);
-        document.addEventListener('visibilitychange', done);
+        timer = setTimeout(end, byFrame ? Math.max(ms, NO_FRAME_MS) : ms);
+        document.addEventListener('visibilitychange', end);
+        sleepers.add(end);
+        if (byFrame) nextFrame().then(end);
     });
 }
 
