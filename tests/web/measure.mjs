@@ -177,10 +177,12 @@ async function measureBrowser(prepare, setUp = async () => {}) {
 const emptyPage = () => measureBrowser(async (page) => {
     await page.setContent('<!doctype html><title>empty</title><body></body>');
 });
+/// The sharp scaling, where the page has a choice of scalings.
+const scaling = readFileSync(join(siteDir, 'index.html'), 'utf8').includes('id="scale"') ? '&scale=sharp' : '';
 /// The page with the waves running in `drawing` (0 to 3).
 const toTheWaves = (drawing, size) => async (page, local) => {
     if (size) await page.setViewportSize(size);
-    await page.goto(local.server.url + '?program=tidepool&scale=sharp');
+    await page.goto(local.server.url + '?program=tidepool' + scaling);
     await waitForState(page, 'title');
     await page.keyboard.press('x');
     await waitForState(page, 'running');
@@ -249,7 +251,10 @@ const wanted = Object.keys(scenarios).filter((name) => !only || only.includes(na
                                                        ['empty', 'wholeCanvas', 'small'].includes(name));
 const results = Object.fromEntries(wanted.map((name) => [name, []]));
 for (let round = 0; round < 3; ++round) {
-    for (const name of wanted) results[name].push(await scenarios[name]());
+    for (const name of wanted) {
+        process.stderr.write(`round ${round + 1}: ${name}\n`);
+        results[name].push(await scenarios[name]());
+    }
 }
 const byCpu = (list) => list.slice().sort((x, y) => x.cpu - y.cpu)[1];
 const percent = (r) => (r.cpu * 100).toFixed(1) + ' %';
@@ -289,7 +294,7 @@ if (results.hidden) {
            `goal < 1 % (${cpus('hidden')})`);
 }
 if (results.fullscreen) {
-    report('browser CPU, beams fullscreen at 1920 x 1080', `${percent(byCpu(results.fullscreen))} of a core`,
+    report(`browser CPU, beams fullscreen at 1920 x 1080${scaling ? ', sharp' : ''}`, `${percent(byCpu(results.fullscreen))} of a core`,
            `${ratio('fullscreen', 'small')} x the page at 640 x 480 (goal <= 1.3; that page ${percent(byCpu(results.small))})`);
 }
 

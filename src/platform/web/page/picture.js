@@ -96,12 +96,10 @@ export function startDrawing() {
     askForFrame();
 }
 
-/// Resolves at the next animation frame, once it has drawn.
-export function nextFrame() {
-    return new Promise((wake) => {
-        drawWaiters.push(wake);
-        askForFrame();
-    });
+/// Calls `wake` at the next animation frame, once it has drawn.
+export function atNextFrame(wake) {
+    drawWaiters.push(wake);
+    askForFrame();
 }
 
 /// Resolves once the next animation frame has drawn, or after `ms` at most.

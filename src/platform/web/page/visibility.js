@@ -1,7 +1,7 @@
 // A hidden page (another tab in front, the window minimised): the program holds, its time
 // with it, and so does the sound; once the page is shown again both go on where they were.
 import { lookForNewBuild } from './build.js';
-import { nextFrame } from './picture.js';
+import { atNextFrame } from './picture.js';
 import { holdSound } from './sound.js';
 
 let shownWaiters = [];
@@ -13,19 +13,18 @@ export function wakeShownWaiters() {
     for (const wake of waiting) wake();
 }
 
-/// How long a wait for the next animation frame lasts when none comes (a page the
-/// browser draws seldom, such as a frame scrolled out of sight).
-const NO_FRAME_MS = 100;
 let sleepers = new Set();
 
-/// Ends every wait of the program's at once: a key, a request to stop.
+/// Ends every wait of the program's at once: a key, a request to stop, the page hidden.
 export function wakeSleepers() {
     const waking = sleepers;
     sleepers = new Set();
     for (const wake of waking) wake();
 }
 
-/// Resolves after `ms`, or with `byFrame` at the next animation frame instead; or as soon
+/// Resolves after `ms`, or with `byFrame` at the next animation frame instead (with no
+/// timer, which costs more than the frame itself: a page the browser does not draw, such
+/// as a frame scrolled out of sight, holds the program until it draws again); or as soon
 /// as the page is hidden (the program then holds) or wakeSleepers() is called.
 export function sleep(ms, byFrame = false) {
     return new Promise((wake) => {
@@ -35,14 +34,12 @@ export function sleep(ms, byFrame = false) {
             if (done) return;
             done = true;
             clearTimeout(timer);
-            document.removeEventListener('visibilitychange', end);
             sleepers.delete(end);
             wake();
         };
-        timer = setTimeout(end, byFrame ? Math.max(ms, NO_FRAME_MS) : ms);
-        document.addEventListener('visibilitychange', end);
+        if (byFrame) atNextFrame(end);
+        else timer = setTimeout(end, ms);
         sleepers.add(end);
-        if (byFrame) nextFrame().then(end);
     });
 }
 
@@ -54,6 +51,7 @@ export function whenShown(stopped) {
 
 export function followVisibility() {
     document.addEventListener('visibilitychange', () => {
+        wakeSleepers(); // hidden, the program holds; shown, it goes on
         holdSound(document.hidden);
         if (!document.hidden) {
             wakeShownWaiters();
