@@ -2,8 +2,11 @@
 # Installs what building, running and testing tidepool needs, from Debian's packages.
 # Does nothing when everything is already there. Optional groups add more:
 #   scripts/install-deps.sh package   building and checking the Debian package
-#   scripts/install-deps.sh web       the web page's: Debian's emscripten and chromium, and
-#                                     the browser tests' playwright-core from npm
+#   scripts/install-deps.sh web       the web page's: Debian's emscripten and chromium, the
+#                                     browser tests' playwright-core and axe-core from npm,
+#                                     and the source of Debian's giflib (the very version the
+#                                     native build links) in build-deps/giflib, which the web
+#                                     build compiles to WebAssembly
 #   scripts/install-deps.sh measure   what scripts/measure-gif.sh measures against: gifsicle
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,7 +25,7 @@ for group in "$@"; do
     measure) packages+=(gifsicle) ;;
     web)
         web=true
-        packages+=(emscripten chromium)
+        packages+=(emscripten chromium dpkg-dev)
         # Node.js may come from elsewhere than Debian (and bring its own npm).
         if ! command -v npm >/dev/null; then
             packages+=(nodejs npm)
@@ -33,11 +36,60 @@ for group in "$@"; do
 done
 
 # playwright-core drives the system's chromium; it never downloads a browser of its own.
+# axe-core checks the page's accessibility. npm ci runs again whenever the lock changed.
 npm_packages() {
-    if $web && [ ! -d tests/web/node_modules/playwright-core ]; then
+    if $web && { [ ! -f tests/web/node_modules/.package-lock.json ] ||
+                 [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; }; then
         (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
     fi
 }
+
+# The source of the giflib that libgif-dev was built from, with Debian's patches applied,
+# so that the page's GIFs come out byte for byte as the native programs' do. apt-get source
+# needs a deb-src entry: one for Debian's archive is added when none is there.
+giflib_dir=build-deps/giflib
+giflib_source() {
+    local version
+    version=$(dpkg-query -W -f='${source:Version}' libgif-dev)
+    if [ -f "$giflib_dir/.version" ] && [ "$(cat "$giflib_dir/.version")" = "$version" ]; then
+        return
+    fi
+    if ! grep -Rqs '^\(Types:.*\)\?deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        echo "Adding Debian's source packages to apt's sources"
+        "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/debian-sources.sources >/dev/null <<SOURCES
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $(. /etc/os-release && echo "$VERSION_CODENAME $VERSION_CODENAME-updates")
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+        apt_updated=false
+    fi
+    $apt_updated || "${sudo_cmd[@]}" apt-get update -qq
+    apt_updated=true
+    local unpacked
+    unpacked=$(mktemp -d)
+    chmod 777 "$unpacked" # apt fetches as its own user, into this folder
+    (cd "$unpacked" && apt-get source -qq "giflib=$version" >/dev/null)
+    rm -rf "$giflib_dir"
+    mkdir -p "$(dirname "$giflib_dir")"
+    mv "$unpacked"/giflib-*/ "$giflib_dir"
+    rm -rf "$unpacked"
+    echo "$version" >"$giflib_dir/.version"
+}
+
+finish() {
+    npm_packages
+    if $web; then
+        giflib_source
+    fi
+}
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+apt_updated=false
 
 missing=()
 for package in "${packages[@]}"; do
@@ -45,16 +97,10 @@ for package in "${packages[@]}"; do
         missing+=("$package")
     fi
 done
-if [ ${#missing[@]} -eq 0 ]; then
-    npm_packages
-    exit 0
+if [ ${#missing[@]} -ne 0 ]; then
+    echo "Installing: ${missing[*]}"
+    "${sudo_cmd[@]}" apt-get update -qq
+    apt_updated=true
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
-fi
-echo "Installing: ${missing[*]}"
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-npm_packages
+finish

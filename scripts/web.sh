@@ -6,7 +6,8 @@
 #   scripts/web.sh test [NATIVE]   builds with the tests, runs the in-process suite compiled
 #                                  to WebAssembly under Node and the browser tests, which
 #                                  compare with the native programs built in NATIVE (build)
-#   scripts/web.sh picture         makes the README's picture of the page, docs/web-page.png
+#   scripts/web.sh picture         makes the README's pictures of the page, docs/web-page.png
+#                                  (a laptop) and docs/web-phone.png (a phone)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command=${1:-serve}
@@ -50,7 +51,7 @@ test)
 picture)
     site=$build_dir/site
     build "$site" OFF
-    (cd tests/web && TIDEPOOL_WEB_SITE="$site" node picture.mjs "$PWD/../../docs/web-page.png")
+    (cd tests/web && TIDEPOOL_WEB_SITE="$site" node picture.mjs "$PWD/../../docs")
     ;;
 *)
     echo "usage: scripts/web.sh [serve | build DIR | test [NATIVE_BUILD] | picture]" >&2

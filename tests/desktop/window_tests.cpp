@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -566,6 +567,120 @@ TEST(DesktopWindow, SignalsEndTheWindowsRunWithItsRecording) {
         run.signal(number);
         ASSERT_EQ(run.waitFor(10s), 0) << run.err();
         EXPECT_GT(readWav(wav.string()).samples.size(), 40'000U);
+    }
+}
+
+/// What a desktop's logout or shutdown does: SIGTERM or SIGHUP while the X server goes down,
+/// in either order or at the same moment, or the window asked to close as the server goes
+/// (and the display going alone while paused, where the platform waits on its own). Every
+/// run ends within a second with its WAV complete, by the signal or the close (status 0,
+/// nothing said) or by the lost display (status 1, its one line).
+TEST(DesktopWindow, ALogoutEndsTheRunWithinASecondWithItsRecording) {
+    enum class First { signal, display, neither };
+    enum class State { title, waves, paused };
+    constexpr int asked_to_close = -1;
+    const struct Case {
+        const char* name;
+        First first;
+        State state;
+        int end; // a signal's number, asked_to_close, or 0: the display goes alone
+    } cases[] = {
+        {"the signal first, at the title", First::signal, State::title, SIGTERM},
+        {"the signal first, in the waves", First::signal, State::waves, SIGHUP},
+        {"the display first, at the title", First::display, State::title, SIGHUP},
+        {"the display first, in the waves", First::display, State::waves, SIGTERM},
+        {"the display alone, paused in the waves", First::display, State::paused, 0},
+        {"the same moment, at the title", First::neither, State::title, SIGTERM},
+        {"the same moment, in the waves", First::neither, State::waves, SIGHUP},
+        {"closed, the display going at once, at the title", First::neither, State::title,
+         asked_to_close},
+        {"closed, the display going at once, in the waves", First::neither, State::waves,
+         asked_to_close},
+    };
+    constexpr auto apart = 5ms; // between the first and the second of a logout's two ends
+    // Side by side, each on an X server of its own, so that the table takes the time of one
+    // run; one thread starts and ends them all.
+    const std::size_t count = std::size(cases);
+    std::deque<PrivateDisplay> displays;
+    std::deque<BackgroundProcess> runs;
+    std::vector<fs::path> wavs;
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < count; ++i) {
+        displays.emplace_back("1024x768x24", false);
+        ASSERT_FALSE(displays[i].name().empty());
+        wavs.push_back(freshFolder("logout-" + std::to_string(i)) / "run.wav");
+        auto environment = diskSound(wavs[i].parent_path());
+        environment.emplace_back("DISPLAY", displays[i].name());
+        std::vector<std::string> args{"--wav", wavs[i].string()};
+        if (cases[i].state != State::title) {
+            args.insert(args.end(), {"--type", "x"});
+        }
+        runs.emplace_back(TIDEPOOL_BIN, args, environment);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        ids.push_back(windowOn(displays[i].name(), "tidepool"));
+        ASSERT_FALSE(ids[i].empty()) << cases[i].name << ": " << runs[i].err();
+    }
+    sleepFor(1200ms);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (cases[i].state == State::paused) {
+            shell("DISPLAY=" + displays[i].name() + " xdotool key --window " + ids[i] + " Pause");
+        }
+    }
+    sleepFor(300ms);
+    std::vector<std::chrono::steady_clock::time_point> ended(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Case& c = cases[i];
+        const auto end = [&] {
+            if (c.end == asked_to_close) {
+                shell("DISPLAY=" + displays[i].name() + " " + ASK_TO_CLOSE_BIN + " " + ids[i]);
+            } else if (c.end != 0) {
+                runs[i].signal(c.end);
+            }
+        };
+        if (c.first == First::display) {
+            displays[i].kill();
+            if (c.end != 0) {
+                sleepFor(apart);
+                end();
+            }
+        } else {
+            end();
+            if (c.first == First::signal) {
+                sleepFor(apart);
+            }
+            displays[i].kill();
+        }
+        ended[i] = std::chrono::steady_clock::now();
+    }
+    std::vector<std::optional<int>> statuses(count);
+    std::vector<std::chrono::steady_clock::duration> took(count);
+    const auto give_up = std::chrono::steady_clock::now() + 3s;
+    for (bool waiting = true; waiting && std::chrono::steady_clock::now() < give_up;) {
+        waiting = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!statuses[i]) {
+                statuses[i] = runs[i].waitFor(0ms);
+                took[i] = std::chrono::steady_clock::now() - ended[i];
+                waiting = waiting || !statuses[i];
+            }
+        }
+        sleepFor(5ms);
+    }
+    const std::string lost =
+        "tidepool: the display was lost (the connection to the X server broke)\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::string err = runs[i].err();
+        if (!statuses[i]) {
+            ADD_FAILURE() << "still running 3 s after the end: " << err;
+            continue;
+        }
+        EXPECT_LT(took[i], 1s);
+        EXPECT_TRUE((*statuses[i] == 0 && err.empty()) || (*statuses[i] == 1 && err == lost))
+            << "status " << *statuses[i] << ": " << err;
+        // The sound of the whole run: at least the 1.5 s waited after the window showed.
+        EXPECT_GT(readWav(wavs[i].string()).samples.size(), 72'000U);
     }
 }
 

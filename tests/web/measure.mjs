@@ -1,6 +1,7 @@
 // The web page's figures, measured side by side in one run (scripts/measure-web.sh):
-// sizes, load to the first title frame, the frame rate held, the browser's CPU against an
-// empty page that only runs requestAnimationFrame, and the tones against their ticks.
+// sizes, the memory a long WAV recording costs, load to the first title frame, the frame
+// rate held, the browser's CPU against an empty page that only runs requestAnimationFrame,
+// and the tones against their ticks.
 import { readFileSync, readdirSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { join } from 'node:path';
@@ -35,6 +36,68 @@ for (const name of readdirSync(siteDir)) folder += readFileSync(join(siteDir, na
 report('the whole folder, plain', kb(folder));
 
 // --- Load to the first title frame -------------------------------------------------------
+// --- A long WAV recording's memory -------------------------------------------------------
+/// Resident bytes of the processes this one started, by kind: the renderers (which run the
+/// page) and the browser's own process (which keeps the downloads' Blobs).
+function residentBytes() {
+    const processes = new Map();
+    for (const entry of readdirSync('/proc')) {
+        if (!/^\d+$/.test(entry)) continue;
+        try {
+            const status = readFileSync(`/proc/${entry}/status`, 'utf8');
+            const command = readFileSync(`/proc/${entry}/cmdline`, 'utf8');
+            processes.set(Number(entry), {
+                ppid: Number(/PPid:\s+(\d+)/.exec(status)[1]),
+                rss: Number((/VmRSS:\s+(\d+)/.exec(status) || [0, 0])[1]) * 1024,
+                kind: command.includes('--type=renderer') ? 'renderer'
+                    : command.includes('--type=') ? 'other' : 'browser',
+            });
+        } catch { /* gone */ }
+    }
+    const bytes = { renderer: 0, browser: 0 };
+    const visit = (pid) => {
+        for (const [child, info] of processes) {
+            if (info.ppid !== pid) continue;
+            if (info.kind in bytes) bytes[info.kind] += info.rss;
+            visit(child);
+        }
+    };
+    visit(process.pid);
+    return bytes;
+}
+
+const wavSeconds = Number(process.env.MEASURE_WAV_SECONDS || 6000);
+{
+    const local = await startSession();
+    const page = await local.browser.newContext({ acceptDownloads: true }).then((c) => c.newPage());
+    const saved = page.waitForEvent('download', { timeout: 600000 });
+    const before = residentBytes();
+    const peak = { ...before };
+    const started = Date.now();
+    await page.goto(local.server.url + '?' + new URLSearchParams({
+        headless: '', type: 'x', seconds: String(wavSeconds), wav: 'long.wav' }));
+    let ended = false;
+    saved.then(() => { ended = true; });
+    while (!ended) {
+        const now = residentBytes();
+        peak.renderer = Math.max(peak.renderer, now.renderer);
+        peak.browser = Math.max(peak.browser, now.browser);
+        await new Promise((wake) => setTimeout(wake, 50));
+    }
+    const took = (Date.now() - started) / 1000;
+    const download = await saved;
+    const size = (await import('node:fs')).statSync(await download.path()).size;
+    await page.waitForTimeout(2000);
+    const after = residentBytes();
+    const mib = (n) => (n / 1048576).toFixed(0) + ' MiB';
+    report(`?wav= of a ${wavSeconds} s run on virtual time: the download`,
+           `${mib(size)} in ${took.toFixed(1)} s`);
+    report('  the renderer: before, at most, 2 s after', `${mib(before.renderer)}, ${mib(peak.renderer)}, ${mib(after.renderer)}`,
+           'goal: bounded, whatever the length');
+    report('  the browser\'s process (the Blob): before, at most, after', `${mib(before.browser)}, ${mib(peak.browser)}, ${mib(after.browser)}`);
+    await local.close();
+}
+
 const session = await startSession();
 const loads = [];
 for (let i = 0; i < 5; ++i) {

@@ -31,11 +31,10 @@ describe('the page', () => {
                 checked: document.querySelector('input[name=program]:checked').value,
                 width: document.getElementById('screen').width,
                 height: document.getElementById('screen').height,
-                rendering: getComputedStyle(document.getElementById('screen')).imageRendering,
                 hint: document.getElementById('sound-hint').textContent,
             }));
             assert.deepEqual(shown, { program, checked: program, width: 640, height: 480,
-                                      rendering: 'pixelated', hint: 'click or press a key for sound' });
+                                      hint: 'click or press a key for sound' });
             // The title's picture: the native one after the same time on the title differs
             // only in the prompt's blinking, so compare the text block above it.
             const differing = await page.evaluate(async () => {
@@ -62,25 +61,6 @@ describe('the page', () => {
         assert.equal(saved.readUInt32BE(20), 480, 'height');
         assert.equal(await pixelsDifferingFrom(page, saved), 0, 'the picture as shown');
         assert.equal(await pixelsDifferingFrom(page, nativePicture('tidepool2', keys, 50)), 0);
-        await page.context().close();
-    });
-
-    test('scales the picture by whole factors, letterboxed', async () => {
-        const page = await session.open('?program=tidepool');
-        await waitForState(page, 'title');
-        for (const [width, height] of [[1400, 1100], [900, 700], [2000, 1200]]) {
-            await page.setViewportSize({ width, height });
-            await page.waitForTimeout(50);
-            const box = await page.evaluate(() => {
-                const canvas = document.getElementById('screen').getBoundingClientRect();
-                const stage = document.getElementById('screen-box').getBoundingClientRect();
-                return { w: canvas.width, h: canvas.height, sw: stage.width, sh: stage.height };
-            });
-            const factor = box.w / 640;
-            assert.equal(factor, Math.round(factor), `whole factor at ${width} x ${height}`);
-            assert.equal(box.h, 480 * factor);
-            assert.ok(box.w <= box.sw && box.h <= box.sh, 'fits its box');
-        }
         await page.context().close();
     });
 });

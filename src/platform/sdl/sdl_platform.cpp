@@ -89,14 +89,10 @@ SdlPlatform::SdlPlatform(std::string program_name, RunOptions options, BreakHand
 
 SdlPlatform::~SdlPlatform() {
     audio_.reset();
-    if (display_lost_) {
-        return; // closing what was left of the display would only fail (see checkDisplay)
+    closeDisplay();
+    if (!display_left_) {
+        SDL_Quit();
     }
-    window_.reset();
-    if (video_up_) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    SDL_Quit();
 }
 
 bool SdlPlatform::consoleInteractive() const {
@@ -184,7 +180,17 @@ bool SdlPlatform::openDisplay() {
 }
 
 void SdlPlatform::closeDisplay() {
-    if (display_lost_) {
+    if (display_left_) {
+        return;
+    }
+    // SIGTERM and SIGHUP come with a logout or a shutdown, while the display server may be
+    // going down: then nothing more is said to it. On X11 the window is left to the
+    // process's end in any case (x11_display_watch.h).
+    if (window_ && (display_watch_ || signals_.endRequested())) {
+        if (display_watch_ && !signals_.endRequested()) {
+            display_watch_->hideWindow();
+        }
+        leaveDisplay();
         return;
     }
     if (window_) {
@@ -278,6 +284,7 @@ void SdlPlatform::pumpEvents() {
     if (!window_) {
         return;
     }
+    checkSignals(); // a signal that came during the wait: the display may be going
     last_pump_ns_ = now();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
@@ -294,13 +301,20 @@ bool SdlPlatform::eventsWaiting() const {
 void SdlPlatform::checkDisplay() {
     if (display_watch_ && display_watch_->lost()) {
         std::cerr << name_ << ": the display was lost (the connection to the X server broke)\n";
-        // The run ends and its outputs are written. The window and SDL's video are left as
-        // they are: closing them would speak to the X server, and SDL keeps a second
-        // connection to it whose loss the X library would answer with exit().
-        display_lost_ = true;
-        window_.release(); // SDL keeps its own list of its windows
-        surface_ = nullptr;
+        leaveDisplay(); // the run ends and its outputs are written
         throw ProgramEnd{exit_status::failed};
+    }
+}
+
+void SdlPlatform::leaveDisplay() {
+    // The window and SDL's video are left as they are: closing them would speak to the X
+    // server, and SDL keeps a second connection to it whose loss the X library would answer
+    // with exit().
+    display_left_ = true;
+    window_.release(); // SDL keeps its own list of its windows
+    surface_ = nullptr;
+    if (display_watch_) {
+        display_watch_->leave();
     }
 }
 
@@ -400,6 +414,7 @@ void SdlPlatform::pauseUntilKey() {
     for (;;) {
         catchUp();
         checkSignals();
+        checkDisplay();
         showPicture();
         const std::int64_t t = now();
         SDL_Event event;

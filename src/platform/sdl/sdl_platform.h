@@ -20,7 +20,10 @@
 //    starts or stops), Ctrl+F11 and Ctrl+F12 (a slower and a faster pace) and Ctrl+Break.
 //    SIGINT stands for Ctrl+Break, a second one ends the process; SIGTERM, SIGHUP and
 //    closing the window end the run with status 0. A lost display ends it with one line
-//    and status 1, its outputs written (x11_display_watch.h).
+//    and status 1, its outputs written. As the run ends, the window on X11 is only taken
+//    off the screen, for the server to drop when the process ends (x11_display_watch.h);
+//    after SIGTERM or SIGHUP, which a logout sends while the X server goes down, nothing
+//    more is said to the display at all.
 //  - The speaker sounds through SDL's audio (see sdl_audio.h); without a sound device the
 //    run goes on silently after one line on standard error.
 // What it does not do: a text console of its own. Without a window, a key typed in the
@@ -75,6 +78,8 @@ private:
     bool eventsWaiting() const;
     /// Ends the run when the display was lost.
     void checkDisplay();
+    /// Leaves the window to the process's end: from now on nothing speaks to the display.
+    void leaveDisplay();
     void paint(const Screen& screen, const ChangedRows& changes);
     void handle(const SDL_Event& event);
     void keyPressed(const SDL_KeyboardEvent& key);
@@ -92,7 +97,7 @@ private:
     posix::SignalWatch signals_;
     posix::TerminalInput terminal_;
     bool video_up_ = false;
-    bool display_lost_ = false;
+    bool display_left_ = false;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
     std::unique_ptr<X11DisplayWatch> display_watch_;
     std::unique_ptr<SdlAudio> audio_;

@@ -22,10 +22,12 @@ std::unique_ptr<X11DisplayWatch> X11DisplayWatch::of(SDL_Window* window) {
         info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr) {
         return nullptr;
     }
-    return std::unique_ptr<X11DisplayWatch>(new X11DisplayWatch(info.info.x11.display));
+    return std::unique_ptr<X11DisplayWatch>(
+        new X11DisplayWatch(info.info.x11.display, info.info.x11.window));
 }
 
-X11DisplayWatch::X11DisplayWatch(Display* display) : display_(display) {
+X11DisplayWatch::X11DisplayWatch(Display* display, Window window)
+    : display_(display), window_(window) {
     previous_handler_ = XSetIOErrorHandler(quietIoError);
     XSetIOErrorExitHandler(
         display_, [](Display*, void* watch) { static_cast<X11DisplayWatch*>(watch)->lost_ = true; },
@@ -34,6 +36,13 @@ X11DisplayWatch::X11DisplayWatch(Display* display) : display_(display) {
 
 bool X11DisplayWatch::eventsQueued() const {
     return !lost_ && XEventsQueued(display_, QueuedAlready) > 0;
+}
+
+void X11DisplayWatch::hideWindow() {
+    if (!lost_ && !left_) {
+        XUnmapWindow(display_, window_);
+        XFlush(display_); // on a broken connection this fails at once, quietly
+    }
 }
 
 bool X11DisplayWatch::waitForInput(int timeout_ms) {
@@ -46,8 +55,9 @@ bool X11DisplayWatch::waitForInput(int timeout_ms) {
 }
 
 X11DisplayWatch::~X11DisplayWatch() {
-    if (lost_) {
-        // SDL still closes the display after the window: that too fails, quietly.
+    if (lost_ || left_) {
+        // Whatever still finds the connection broken, up to the process's end, fails
+        // quietly.
         XSetIOErrorExitHandler(
             display_, [](Display*, void*) {}, nullptr);
         return;

@@ -10,6 +10,13 @@
 // The watch also waits on the display: SDL's own wait looks at the X library's queue
 // several times over before and after it sleeps, and sleeps on through a signal; this
 // one looks once, sleeps in one poll() on the connection and wakes for a signal too.
+//
+// The window is never closed through SDL: that waits on the X server for replies and
+// events, and when the connection breaks meanwhile (a logout or a shutdown takes the
+// server down as the run ends) the X library's wait for an event never ends, or SDL's
+// second connection answers the loss with exit(); the recordings would be lost either way.
+// The window is only taken off the screen, which waits for nothing, and left with SDL's
+// video to the process's end, when the X server drops them with the connection.
 
 #include <SDL.h>
 
@@ -29,6 +36,11 @@ public:
 
     /// Whether the connection to the display was lost.
     bool lost() const { return lost_; }
+    /// Takes the window off the screen: one request sent, no reply or event waited for.
+    void hideWindow();
+    /// The window is left to the end of the process: nothing speaks to the display from
+    /// now on, and a loss that the X library finds later on stays quiet to the end.
+    void leave() { left_ = true; }
     /// Whether the X library holds events that SDL has not taken (read along with a
     /// reply): a wait would not see them arrive.
     bool eventsQueued() const;
@@ -38,10 +50,12 @@ public:
     bool waitForInput(int timeout_ms);
 
 private:
-    explicit X11DisplayWatch(_XDisplay* display);
+    X11DisplayWatch(_XDisplay* display, unsigned long window);
 
     _XDisplay* display_;
+    unsigned long window_; // the X library's Window
     bool lost_ = false;
+    bool left_ = false;
     int (*previous_handler_)(_XDisplay*) = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/web/page_bridge.h"
 
+#include "platform/placement.h"
+
 #include <emscripten.h>
 
 // clang-format off
@@ -18,12 +20,18 @@ EM_JS(void, tidepool_state, (const char* state, int status), {
 EM_JS(void, tidepool_readout, (const char* text), {
     Module.page.setReadout(UTF8ToString(text));
 });
+EM_JS(void, tidepool_recording_toggled, (), {
+    Module.page.recordingToggled();
+});
 EM_JS(int, tidepool_next_key, (char* code, int code_size, char* key, int key_size), {
     const press = Module.page.nextKey();
     if (!press) return -1;
     stringToUTF8(press.code, code, code_size);
     stringToUTF8(press.key, key, key_size);
     return press.modifiers;
+});
+EM_JS(void, tidepool_key_typed, (const char* name), {
+    Module.page.keyTyped(UTF8ToString(name));
 });
 EM_JS(int, tidepool_stop_requested, (), {
     return Module.page.stopRequested() ? 1 : 0;
@@ -38,6 +46,9 @@ EM_JS(void, tidepool_speaker, (double tick, int divisor, double at_ms), {
 });
 EM_JS(void, tidepool_sound, (double first, const void* samples, int count), {
     Module.page.sound(first, HEAP16.subarray(samples >> 1, (samples >> 1) + count));
+});
+EM_JS(void, tidepool_placed, (int x, int y, int width, int height, int factor, int shrinks), {
+    Module.page.placed({ x, y, width, height, factor, shrinks: shrinks !== 0 });
 });
 EM_ASYNC_JS(void, tidepool_wait_for_draw, (int ms), {
     await Module.page.waitForDraw(ms);
@@ -90,6 +101,10 @@ void setReadout(std::string_view text) {
     tidepool_readout(std::string(text).c_str());
 }
 
+void recordingToggled() {
+    tidepool_recording_toggled();
+}
+
 bool nextKey(PageKey& key) {
     char code[32] = {};
     char value[32] = {};
@@ -101,6 +116,10 @@ bool nextKey(PageKey& key) {
     key.code = code;
     key.key = value;
     return true;
+}
+
+void keyTyped(std::string_view name) {
+    tidepool_key_typed(std::string(name).c_str());
 }
 
 bool stopRequested() {
@@ -152,3 +171,15 @@ void waitForDraw(int ms) {
 }
 
 } // namespace tidepool::web::page
+
+/// The page asks where the picture goes in an area of device pixels (`crisp` 1: crisp,
+/// 0: sharp) and hears the answer through its `placed` call. Plain arithmetic on no state
+/// of the program, so the page may ask at any moment, also while the program waits.
+extern "C" EMSCRIPTEN_KEEPALIVE void tidepool_place_picture(int area_width, int area_height,
+                                                            int crisp) {
+    const tidepool::Placement place = tidepool::placePicture(
+        area_width, area_height,
+        crisp != 0 ? tidepool::ScaleMode::crisp : tidepool::ScaleMode::sharp);
+    tidepool_placed(place.x, place.y, place.width, place.height, place.factor,
+                    place.shrinks ? 1 : 0);
+}

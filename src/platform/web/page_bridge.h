@@ -4,7 +4,8 @@
 // run.js hands the program these calls). The page keeps its key presses in a queue that the
 // back-end empties whenever time passes; it draws the picture from the back-end's memory in its
 // requestAnimationFrame callback and plays the sound that the back-end renders. No call goes from
-// the page into the program while the program waits: the page only reads and writes memory then.
+// the page into the program while the program waits (the page only reads and writes memory
+// then), but for the placement rule (tidepool_place_picture), which touches no state of it.
 
 #include "platform/web/shown_picture.h"
 
@@ -34,10 +35,15 @@ void detach(const ShownPicture& picture);
 void setState(std::string_view state, int exit_status = 0);
 /// The learner's line under the picture.
 void setReadout(std::string_view text);
+/// A recording of what is shown starts, or the one running stops (the page's Record
+/// button follows it).
+void recordingToggled();
 /// The next key press the page has queued; false when none waits.
 bool nextKey(PageKey& key);
 /// Whether the learner asked the run to stop (another program chosen, the page left).
 bool stopRequested();
+/// A key from the page went into the keyboard buffer, by its --type name.
+void keyTyped(std::string_view name);
 /// The local time of day in ns since midnight.
 std::int64_t localTimeOfDayNs();
 /// Milliseconds since the page's time origin, with fractions.

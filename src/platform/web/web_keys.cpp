@@ -135,6 +135,12 @@ KeyAction keyDown(std::string_view code, std::string_view key, std::uint32_t mod
     if (code == "KeyB" && ctrl && shift && !alt) {
         return {Kind::ctrl_break, {}};
     }
+    if ((code == "F11" || code == "F12") && ctrl && !alt) {
+        return {code == "F11" ? Kind::slower : Kind::faster, {}};
+    }
+    if (code == "F5" && ctrl && (shift || alt)) {
+        return {Kind::record, {}};
+    }
     const Modifier modifier = alt     ? Modifier::alt
                               : ctrl  ? Modifier::ctrl
                               : shift ? Modifier::shift
@@ -163,6 +169,28 @@ KeyAction keyDown(std::string_view code, std::string_view key, std::uint32_t mod
         return character(key);
     }
     return fromTable(lookUp(fixed_names, code), modifier);
+}
+
+std::string typedName(std::string_view pc_key) {
+    if (pc_key == " ") {
+        return "space";
+    }
+    if (pc_key.size() == 1 && pc_key[0] > 0x20 && pc_key[0] < 0x7F) {
+        return std::string(pc_key); // a printable character stands for itself
+    }
+    constexpr std::array<std::pair<Modifier, std::string_view>, 4> held{
+        {{Modifier::none, ""},
+         {Modifier::shift, "shift+"},
+         {Modifier::ctrl, "ctrl+"},
+         {Modifier::alt, "alt+"}}};
+    for (const auto& [modifier, prefix] : held) {
+        for (const PcKey& key : pcKeys()) {
+            if (key.with(modifier) == pc_key) {
+                return std::string(prefix) + std::string(key.name);
+            }
+        }
+    }
+    return {};
 }
 
 } // namespace tidepool::web

@@ -9,7 +9,9 @@
 // The browser keeps a few chords for itself (Ctrl+W, Ctrl+T, Ctrl+N), and many keyboards
 // have no Break key: Ctrl+Shift+B stands for Ctrl+Break beside Ctrl+Pause. On a PC the
 // Shift changes nothing there (Ctrl+B and Ctrl+Shift+B give the same key), so no key of
-// the PC is lost by it.
+// the PC is lost by it. As in the window, Ctrl+Shift+F5 and Ctrl+Alt+F5 start and stop a
+// recording of what is shown, and Ctrl+F11 and Ctrl+F12 set the pace; none of them reaches
+// the program (where Ctrl+F11 and Ctrl+F12 would only mean "draw dots").
 
 #include <cstdint>
 #include <string>
@@ -30,10 +32,13 @@ enum KeyModifier : std::uint32_t {
 /// What one key press means.
 struct KeyAction {
     enum class Kind {
-        nothing,   ///< gives nothing (a modifier alone, an unknown key, a character no PC has)
-        key,       ///< `key` goes into the keyboard buffer
-        pause,     ///< Pause: the program stands still until the next key
-        ctrl_break ///< Ctrl+Break, Ctrl+Pause or Ctrl+Shift+B
+        nothing,    ///< gives nothing (a modifier alone, an unknown key, a character no PC has)
+        key,        ///< `key` goes into the keyboard buffer
+        pause,      ///< Pause: the program stands still until the next key
+        ctrl_break, ///< Ctrl+Break, Ctrl+Pause or Ctrl+Shift+B
+        slower,     ///< Ctrl+F11: the next slower pace
+        faster,     ///< Ctrl+F12: the next faster pace
+        record      ///< Ctrl+Shift+F5 or Ctrl+Alt+F5: a recording starts or stops
     };
     Kind kind = Kind::nothing;
     std::string key;
@@ -42,5 +47,10 @@ struct KeyAction {
 
 /// The meaning of a key press from its code, its key value and the modifiers held.
 KeyAction keyDown(std::string_view code, std::string_view key, std::uint32_t modifiers);
+
+/// A PC key string by the name --type gives it ("up", "+", "space", "ctrl+a", "alt+f1"), so
+/// that the page's link can type again the keys the program got; empty for a string no key
+/// gives.
+std::string typedName(std::string_view pc_key);
 
 } // namespace tidepool::web

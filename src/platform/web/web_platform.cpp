@@ -123,13 +123,26 @@ void WebPlatform::keyPressed(const PageKey& press) {
     case KeyAction::Kind::nothing:
         break;
     case KeyAction::Kind::key:
-        type(KeyPress{action.key});
+        // The page's link types again what the program got.
+        if (type(KeyPress{action.key})) {
+            page::keyTyped(typedName(action.key));
+        }
         break;
     case KeyAction::Kind::pause:
         pauseUntilKey();
         break;
     case KeyAction::Kind::ctrl_break:
         type(KeyPress{"", true});
+        break;
+    case KeyAction::Kind::slower:
+        slowerPace();
+        break;
+    case KeyAction::Kind::faster:
+        fasterPace();
+        break;
+    case KeyAction::Kind::record:
+        askToToggleRecording();
+        page::recordingToggled();
         break;
     }
 }
@@ -151,6 +164,12 @@ void WebPlatform::pauseUntilKey() {
             if (action.kind == KeyAction::Kind::ctrl_break) {
                 type(KeyPress{"", true});
                 return;
+            }
+            // The page's own chords (the pace, a recording) act, and the pause goes on.
+            if (action.kind == KeyAction::Kind::slower || action.kind == KeyAction::Kind::faster ||
+                action.kind == KeyAction::Kind::record) {
+                keyPressed(press);
+                continue;
             }
             if (action.kind != KeyAction::Kind::nothing) {
                 return;

@@ -19,10 +19,14 @@
 //    the page is hidden, and once it is shown the run goes on from the moment it was
 //    hidden, the picture and the sound in step.
 //  - The page asks the run to stop when another program is chosen.
+//  - Ctrl+Shift+F5 and Ctrl+Alt+F5 (and the page's Record button, which sends the first)
+//    start and stop a GIF recording, as in the window; the page hands every file the run
+//    writes to the person as a download (page/downloads.js).
 //  - When the run ends the page draws what it has not drawn of the last frame, and lets
 //    go of the picture before it goes.
-// What it does not do: write files (the page makes its screenshots from the canvas), take
-// PrintScreen or Alt+Enter (the page's buttons and the page itself do), run without a page.
+// What it does not do: encode PNG files (the page does, from the bitmaps the recorders write
+// for it, and its Screenshot button from the canvas), take PrintScreen or Alt+Enter (the
+// page's buttons and the page itself do), run without a page.
 // What it depends on: PlatformBase, the PC key table, the speaker's sound, emscripten's
 // Asyncify through page_bridge.h (the only file that calls into the page), and the page's
 // modules in page/.

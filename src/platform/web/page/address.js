@@ -2,14 +2,18 @@
 
 export const params = new URLSearchParams(location.search);
 
+/// The page's own settings, which the program does not see.
+const PAGE_SETTINGS = ['program', 'soundtap', 'mute', 'scale', 'embed'];
+
 /// ?program=tidepool2&headless&type=x%203&frames=100 gives the command line
 /// tidepool2 --headless --type "x 3" --frames 100. ?mute and ?volume=N set the page's
 /// own sound controls, which stay the person's to change; the volume also goes to the
-/// program, which refuses a value out of range as on the command line.
+/// program, which refuses a value out of range as on the command line. ?scale=sharp|crisp
+/// and ?embed are the page's alone.
 export function commandLine() {
     const args = [];
     for (const [name, value] of params) {
-        if (['program', 'soundtap', 'mute'].includes(name)) continue;
+        if (PAGE_SETTINGS.includes(name)) continue;
         args.push('--' + name);
         if (value !== '' || !['headless', 'mute'].includes(name)) args.push(value);
     }

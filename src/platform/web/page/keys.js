@@ -1,9 +1,33 @@
-// The keys the program reads: the browser's key events, queued for the program as the
-// key, its code and the modifiers held; Alt+Enter stays the page's (fullscreen).
+// The keys the program reads: the browser's key events and the on-screen pad, queued for
+// the program as a key, its code and the modifiers held (the program's key table makes PC
+// keys of them), and which keys stay the page's (Tab, a control's own keys, Alt+Enter).
 import { toggleFullscreen } from './picture.js';
 import { resumeSound } from './sound.js';
-import { tidepool } from './status.js';
+import { $, tidepool } from './status.js';
 import { wakeSleepers } from './visibility.js';
+
+/// The typematic of a held pad key: the first repeat after this, then one every
+/// REPEAT_MS, as a PC keyboard's defaults.
+const REPEAT_DELAY_MS = 500;
+const REPEAT_MS = 100;
+
+/// Each pad key by its name as --type spells it: the browser key it stands for, and
+/// whether holding it repeats.
+const PAD_KEYS = {
+    '0': { code: 'Digit0', key: '0' },
+    '1': { code: 'Digit1', key: '1' },
+    '2': { code: 'Digit2', key: '2' },
+    '3': { code: 'Digit3', key: '3' },
+    up: { code: 'ArrowUp', key: 'ArrowUp', repeats: true },
+    down: { code: 'ArrowDown', key: 'ArrowDown', repeats: true },
+    left: { code: 'ArrowLeft', key: 'ArrowLeft', repeats: true },
+    right: { code: 'ArrowRight', key: 'ArrowRight', repeats: true },
+    '+': { code: 'NumpadAdd', key: '+', repeats: true },
+    '-': { code: 'Minus', key: '-', repeats: true },
+    enter: { code: 'Enter', key: 'Enter' },
+    space: { code: 'Space', key: ' ' },
+    pause: { code: 'Pause', key: 'Pause' },
+};
 
 const keys = [];
 
@@ -14,21 +38,59 @@ function modifiers(event) {
            (event.metaKey ? 32 : 0);
 }
 
+/// Keys a control of the page uses itself; every other key goes on to the program.
+function controlTakes(target, event) {
+    if (!(target instanceof HTMLElement) || target === $('view')) return false;
+    const tag = target.tagName;
+    if (tag === 'SELECT') return true;
+    if (tag === 'INPUT' && target.type === 'range') {
+        return ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'PageUp',
+                'PageDown'].includes(event.key);
+    }
+    if (tag === 'INPUT' && target.type === 'radio') {
+        return ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', ' '].includes(event.key);
+    }
+    if (tag === 'BUTTON') return event.key === 'Enter' || event.key === ' ';
+    return false;
+}
+
 function onKeyDown(event) {
     resumeSound();
-    if (event.target && event.target.id === 'volume') return;
     if (event.metaKey) return; // the system's own shortcuts
+    if (event.key === 'Tab') return; // the page's: it moves through the controls
     if (event.key === 'Enter' && event.altKey) {
         event.preventDefault();
         toggleFullscreen();
         return;
     }
+    const target = event.target;
+    if (event.key === 'Escape' && target instanceof HTMLElement && target !== $('view') &&
+        target !== document.body) {
+        // A control gives the keys back to the picture.
+        event.preventDefault();
+        $('view').focus();
+        return;
+    }
+    if (controlTakes(target, event)) return;
     if (tidepool.state === 'ended') {
         return;
     }
     event.preventDefault();
-    keys.push({ code: event.code, key: event.key, modifiers: modifiers(event) });
-    wakeSleepers(); // the program takes it at once
+    queueKey({ code: event.code, key: event.key, modifiers: modifiers(event) });
+}
+
+/// A pad key by its --type name, as if it were typed on the keyboard.
+function pressPadKey(name) {
+    if (tidepool.state === 'ended') return;
+    const press = PAD_KEYS[name];
+    queueKey({ code: press.code, key: press.key, modifiers: 0 });
+}
+
+/// Queues a key press for the program (from the keyboard, the pad or the page's own
+/// buttons), and wakes the program to take it at once.
+export function queueKey(press) {
+    keys.push(press);
+    wakeSleepers();
 }
 
 /// The next key for the program, or null.
@@ -41,6 +103,54 @@ export function clearKeys() {
     keys.length = 0;
 }
 
+let repeatTimer = 0;
+
+function stopRepeat() {
+    clearTimeout(repeatTimer);
+    repeatTimer = 0;
+}
+
+function wirePad() {
+    for (const button of $('pad').querySelectorAll('button[data-key]')) {
+        const name = button.dataset.key;
+        button.addEventListener('pointerdown', (event) => {
+            if (event.button !== 0) return;
+            event.preventDefault(); // the focus stays where the keys go
+            resumeSound();
+            stopRepeat();
+            pressPadKey(name);
+            if (!PAD_KEYS[name].repeats) return;
+            const again = () => {
+                pressPadKey(name);
+                repeatTimer = setTimeout(again, REPEAT_MS);
+            };
+            repeatTimer = setTimeout(again, REPEAT_DELAY_MS);
+        });
+        // The keyboard's Enter or Space on the button: a click with no pointer.
+        button.addEventListener('click', (event) => {
+            if (event.detail === 0) pressPadKey(name);
+        });
+        button.addEventListener('contextmenu', (event) => event.preventDefault());
+    }
+    for (const type of ['pointerup', 'pointercancel', 'blur']) window.addEventListener(type, stopRepeat);
+    document.addEventListener('visibilitychange', stopRepeat);
+    $('pad').addEventListener('pointerout', (event) => {
+        if (event.target instanceof HTMLButtonElement) stopRepeat();
+    });
+    // On the title screen a tap on the picture is the key that ends it.
+    $('view').addEventListener('pointerdown', () => {
+        if (tidepool.state === 'title') queueKey({ code: 'Enter', key: 'Enter', modifiers: 0 });
+    });
+}
+
 export function listenForKeys() {
     window.addEventListener('keydown', onKeyDown, true);
+    // A button clicked with a pointer gives the keys back to the picture at once (one
+    // reached by the keyboard keeps them, for Enter and Space).
+    document.addEventListener('click', (event) => {
+        if (event.detail > 0 && event.target instanceof Element && event.target.closest('button')) {
+            $('view').focus({ preventScroll: true });
+        }
+    });
+    wirePad();
 }

@@ -4,16 +4,25 @@
 import { chosenProgram } from './address.js';
 import { wireControls } from './controls.js';
 import { listenForKeys } from './keys.js';
+import { currentLink } from './link.js';
 import { layout, startDrawing } from './picture.js';
 import { start } from './run.js';
 import { resumeSound, setUpAudio } from './sound.js';
-import { tidepool } from './status.js';
+import { $, tidepool } from './status.js';
 import { followVisibility } from './visibility.js';
+
+/// The address that reopens the page as it stands.
+Object.defineProperty(tidepool, 'link', { get: currentLink, enumerable: true });
 
 listenForKeys();
 window.addEventListener('pointerdown', resumeSound, true);
 window.addEventListener('resize', layout);
 document.addEventListener('fullscreenchange', layout);
+new ResizeObserver(layout).observe($('screen-box'));
+// The picture's area leaves room for the controls above it however they wrap.
+new ResizeObserver(() => {
+    document.documentElement.style.setProperty('--header-height', $('header').offsetHeight + 'px');
+}).observe($('header'));
 wireControls();
 followVisibility();
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {

@@ -1,15 +1,16 @@
-// The program's picture on the canvas: drawing what changed each animation frame from the
-// program's memory, its placement on the page, fullscreen and the screenshot.
+// The program's picture: what changed each animation frame copied from the program's
+// memory to its 640 x 480 canvas, its placement on the page by the program's own rule and
+// its scaling to device pixels, fullscreen and the screenshot.
+import { saveFile } from './downloads.js';
 import { $, tidepool } from './status.js';
 
 const WIDTH = 640;
 const HEIGHT = 480;
 const PIXELS_OFFSET = 24; // after version, drawn, top, bottom, left, right
 
-const canvas = $('screen');
-// Desynchronized: the canvas's pixels go to the screen without waiting for the rest of
-// the page's drawing, which is less work for the browser each frame.
-const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
+const canvas = $('screen'); // the program's own 640 x 480 pixels
+const context = canvas.getContext('2d', { alpha: false });
+const view = $('view');     // what the page shows of them, in device pixels
 
 let module = null; // the running program's Module, whose memory holds the picture
 let picture = 0;   // address of the shown picture in the program's memory
@@ -62,6 +63,7 @@ function draw() {
     if (top < 0) return;
     if (image.data.buffer !== module.HEAPU8.buffer) attach(picture); // the memory grew
     context.putImageData(image, 0, 0, left, top, right - left + 1, bottom - top + 1);
+    paint({ left, top, right, bottom });
     ++tidepool.framesDrawn;
     if (tidepool.firstTitleFrameMs === null && tidepool.state === 'title') {
         tidepool.firstTitleFrameMs = performance.now();
@@ -115,29 +117,113 @@ export function waitForDraw(ms) {
     });
 }
 
-/// Whole factors of the picture, letterboxed; only a box smaller than the picture itself
-/// shrinks it.
+// --- Placement ---------------------------------------------------------------------
+
+/// The scaling asked for: "sharp" (the default) or "crisp".
+let scaleMode = 'sharp';
+/// The running program's placement rule, once its module is ready: (width, height, mode)
+/// in device pixels gives { x, y, width, height, factor, shrinks }.
+let placeRule = null;
+let placed = null; // the last answer of the rule
+/// The nearest-pixel stage of sharp scaling: the picture at a whole factor.
+let stage = null;
+
+/// Where the answers of the program's placement rule arrive (Module.page.placed).
+export function takePlacement(placement) {
+    placed = placement;
+}
+
+/// The rule of `programModule` places the picture from now on.
+export function usePlacementRule(programModule) {
+    placeRule = (width, height, mode) => {
+        programModule._tidepool_place_picture(width, height, mode === 'crisp' ? 1 : 0);
+        return placed;
+    };
+    layout();
+}
+
+export function setScaleMode(mode) {
+    scaleMode = mode === 'crisp' ? 'crisp' : 'sharp';
+    layout();
+}
+
+export function currentScaleMode() {
+    return scaleMode;
+}
+
+/// The picture placed in its box in device pixels, by the program's rule, and drawn anew.
 export function layout() {
-    const box = $('screen-box');
+    if (!placeRule) return;
+    const box = $('screen-box').getBoundingClientRect();
     const ratio = window.devicePixelRatio || 1;
-    const fits = Math.min(box.clientWidth * ratio / WIDTH, box.clientHeight * ratio / HEIGHT);
-    const factor = fits >= 1 ? Math.floor(fits) : fits;
-    canvas.style.width = (WIDTH * factor / ratio) + 'px';
-    canvas.style.height = (HEIGHT * factor / ratio) + 'px';
+    const place = placeRule(Math.floor(box.width * ratio), Math.floor(box.height * ratio), scaleMode);
+    if (place.width !== view.width || place.height !== view.height) {
+        view.width = place.width;
+        view.height = place.height;
+    }
+    view.style.left = (place.x / ratio) + 'px';
+    view.style.top = (place.y / ratio) + 'px';
+    view.style.width = (place.width / ratio) + 'px';
+    view.style.height = (place.height / ratio) + 'px';
+    const stageWidth = WIDTH * place.factor;
+    const stageHeight = HEIGHT * place.factor;
+    const needsStage = !place.shrinks && (place.width !== stageWidth || place.height !== stageHeight) &&
+                       place.factor > 1;
+    if (!needsStage) {
+        stage = null;
+    } else if (!stage || stage.width !== stageWidth || stage.height !== stageHeight) {
+        stage = document.createElement('canvas'); // never shown
+        stage.width = stageWidth;
+        stage.height = stageHeight;
+        stage.getContext('2d', { alpha: false }).imageSmoothingEnabled = false;
+    }
+    tidepool.placement = { ...place, mode: scaleMode, devicePixelRatio: ratio };
+    paint();
+}
+
+/// The view drawn from the program's picture: at a whole factor by nearest pixel; then, in
+/// sharp scaling, smoothed to its size; shrunk area-averaged below the picture's own size.
+/// Only the device pixels that `changed` (program pixels, inclusive; all when absent) can
+/// reach are drawn again: smoothing up reaches one device pixel beyond a program pixel's
+/// edge, shrinking's filter a few.
+function paint(changed = null) {
+    const place = tidepool.placement;
+    if (!place || !view.width || !view.height) return;
+    const out = view.getContext('2d', { alpha: false });
+    const rect = changed ?? { left: 0, top: 0, right: WIDTH - 1, bottom: HEIGHT - 1 };
+    if (stage) {
+        const f = place.factor;
+        const w = rect.right - rect.left + 1;
+        const h = rect.bottom - rect.top + 1;
+        stage.getContext('2d').drawImage(canvas, rect.left, rect.top, w, h, rect.left * f, rect.top * f, w * f, h * f);
+    }
+    const sx = view.width / WIDTH;
+    const sy = view.height / HEIGHT;
+    const reach = place.shrinks ? 4 : 2;
+    const x0 = Math.max(Math.floor(rect.left * sx) - reach, 0);
+    const y0 = Math.max(Math.floor(rect.top * sy) - reach, 0);
+    const x1 = Math.min(Math.ceil((rect.right + 1) * sx) + reach, view.width);
+    const y1 = Math.min(Math.ceil((rect.bottom + 1) * sy) + reach, view.height);
+    out.save();
+    out.beginPath();
+    out.rect(x0, y0, x1 - x0, y1 - y0);
+    out.clip();
+    // A factor-1 picture smoothed to a size under twice its own is bilinear from the
+    // picture itself; a whole factor with nothing to smooth is nearest pixel alone.
+    out.imageSmoothingEnabled = place.shrinks || view.width !== WIDTH * place.factor;
+    out.imageSmoothingQuality = place.shrinks ? 'high' : 'low';
+    out.drawImage(stage ?? canvas, 0, 0, view.width, view.height);
+    out.restore();
 }
 
 export function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
-    else $('screen-box').requestFullscreen().catch(() => {});
+    else $('stage').requestFullscreen().catch(() => {});
 }
 
 export function saveScreenshot() {
     canvas.toBlob((blob) => {
-        const link = document.createElement('a');
         const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
-        link.href = URL.createObjectURL(blob);
-        link.download = tidepool.program + '-' + stamp + '.png';
-        link.click();
-        setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+        saveFile(tidepool.program + '-' + stamp + '.png', blob);
     }, 'image/png');
 }

@@ -4,8 +4,12 @@
 // only once the one before has ended and let go of everything it had.
 import { commandLine, params, rememberProgram } from './address.js';
 import { instantiateWasm, lookForNewBuild } from './build.js';
-import { attach, detach, drawNow, pictureChanged, showProgram, waitForDraw } from './picture.js';
+import { deliverFiles } from './downloads.js';
+import { followAddress, keyTyped, restartLink } from './link.js';
+import { attach, detach, drawNow, pictureChanged, showProgram, takePlacement, usePlacementRule,
+         waitForDraw } from './picture.js';
 import { clearKeys, nextKey } from './keys.js';
+import { recordingAtRun, recordingToggled } from './recording.js';
 import { playSound, restartSound } from './sound.js';
 import { $, tidepool } from './status.js';
 import { sleep, wakeShownWaiters, wakeSleepers, whenShown } from './visibility.js';
@@ -16,6 +20,7 @@ let running = false; // from the start of a run until it has ended
 
 function setState(state, status) {
     tidepool.state = state;
+    recordingAtRun(state, params.has('headless'));
     if (state === 'ended') {
         tidepool.exitStatus = status;
         $('ended-text').textContent = tidepool.program + ' has ended.';
@@ -24,6 +29,7 @@ function setState(state, status) {
         running = false;
         showProgram(null); // nothing of the run is kept
         wakeShownWaiters();
+        if (!$('ended').hidden) $('again').focus();
         if (nextProgram) {
             // Once the program's call has returned and its run is gone.
             const name = nextProgram;
@@ -33,6 +39,14 @@ function setState(state, status) {
     } else {
         $('ended').hidden = true;
     }
+    followAddress();
+}
+
+/// The picture's accessible name says what it shows, as the readout does.
+function nameThePicture(text) {
+    $('view').setAttribute('aria-label', text.includes(' — ')
+        ? 'The picture of ' + text.replace(' — ', ': ').replace(/ {2}/g, ', ')
+        : 'The picture of ' + (text || 'the program') + ': the title screen, any key starts the waves');
 }
 
 // What the program calls on the page (Module.page).
@@ -45,8 +59,13 @@ const pageCalls = {
     setReadout(text) {
         tidepool.readout = text;
         $('readout').textContent = text;
+        nameThePicture(text);
+        followAddress();
     },
+    placed: takePlacement,
+    recordingToggled,
     nextKey,
+    keyTyped,
     stopRequested() { return stopRequested; },
     waitForDraw,
     sleep,
@@ -79,15 +98,21 @@ export function start(name) {
     restartSound();
     $('messages').textContent = '';
     $('readout').textContent = '';
+    nameThePicture(name);
+    restartLink();
     for (const radio of document.querySelectorAll('input[name=program]')) {
         radio.checked = radio.value === name;
     }
     const print = (text) => { $('messages').textContent += text + '\n'; };
-    // The options become the program's Module: its memory appears on it.
-    const options = { arguments: [name, ...commandLine()], page: pageCalls, print, printErr: print,
-                      instantiateWasm };
+    // The options become the program's Module: its memory and its files appear on it, and
+    // every file the run writes becomes a download.
+    const options = {
+        arguments: [name, ...commandLine()], page: pageCalls, print, printErr: print,
+        instantiateWasm, preRun: [() => deliverFiles(options.FS)],
+    };
     showProgram(options);
-    createTidepool(options).catch((error) => print(String(error)));
+    recordingAtRun('loading', params.has('headless'));
+    createTidepool(options).then(usePlacementRule, (error) => print(String(error)));
 }
 
 /// Ends the run going on (if any) and starts `name` once it has ended.
