@@ -277,10 +277,26 @@ const fullscreenPage = () => measureBrowser(async (page, local) => {
     await toTheWaves(3, { width: 1920, height: 1080 })(page, local);
     await page.click('#fullscreen');
     await page.waitForFunction(() => document.fullscreenElement !== null);
-    await page.focus('body');
+    await page.keyboard.press('Escape'); // the keys back to the picture
     await page.keyboard.press('3');
+    await page.waitForTimeout(200);
+    if (!(await page.evaluate(() => window.tidepool.readout.includes('zero-based')))) {
+        throw new Error('the fullscreen page does not show the zero-based beams');
+    }
 });
-const smallPage = () => measureBrowser(toTheWaves(3, { width: 640, height: 480 }));
+/// The page in a window that shows the picture at its own 640 x 480.
+const smallPage = () => measureBrowser(async (page, local) => {
+    await toTheWaves(3, { width: 1000, height: 700 })(page, local);
+    for (let i = 0; i < 3; ++i) {
+        const box = await page.evaluate(() => document.getElementById('screen-box').getBoundingClientRect().height);
+        await page.setViewportSize({ width: 1000, height: Math.round(700 + 480 - box) });
+        await page.waitForTimeout(100);
+    }
+    const placed = await page.evaluate(() => window.tidepool.placement);
+    if (placed && (placed.width !== 640 || placed.height !== 480)) {
+        throw new Error(`the picture is ${placed.width} x ${placed.height}, not 640 x 480`);
+    }
+});
 /// A page with only a 640 x 480 canvas that changes `rows` rows each animation frame:
 /// what any picture that changes at 60 fps costs in this browser.
 const canvasOnly = (rows) => measureBrowser(async (page) => {

@@ -11,10 +11,16 @@
 //  - Time is the page's monotonic clock since the start; the time of day is the local time
 //    read once at the start and carried on by that clock. A wait hands the page control
 //    for whole milliseconds (the program's loop runs unchanged under Asyncify), waking at
-//    every tone tick while the speaker may change.
+//    every tone tick while the speaker may change. While it is quiet, a short wait (the
+//    next frame's) ends at the page's next animation frame rather than at a timer, and a
+//    frame begins at the refresh just before its deadline; a key, a request to stop and
+//    the page hidden end any wait at once. A picture that stands still asks the page for
+//    no frames.
 //  - Keys become PC key strings (web_keys.h). Pause holds the program until the next key,
 //    which is dropped; Ctrl+Break comes from Ctrl+Pause or Ctrl+Shift+B.
-//  - The speaker sounds through the page's audio (web_sound.h), timed by the ticks.
+//  - The speaker sounds through the page's audio (web_sound.h), timed by the ticks; the
+//    page rests its audio in a silence and starts it again for the next sound, each
+//    sound where it would have been (page/sound.js).
 //  - A hidden page holds the program as Pause does, and its time too: nothing runs while
 //    the page is hidden, and once it is shown the run goes on from the moment it was
 //    hidden, the picture and the sound in step.
