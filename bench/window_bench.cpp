@@ -1,8 +1,8 @@
 // What putting a frame into the window's pixels costs: the desktop back-end's conversion
 // of the changed rows (WindowPicture) over a run of real frames of each drawing, beside the
 // straightforward way (every pixel of the changed rows compared and converted on its own),
-// unscaled and twice the size. The counters give the rectangles sent a frame and the
-// pixels in them.
+// unscaled and twice the size; and fullscreen on laptops' screens, crisp and sharp. The counters
+// give the rectangles sent a frame and the pixels in them.
 
 #include "platform/pc/palette.h"
 #include "platform/sdl/window_picture.h"
@@ -93,16 +93,14 @@ void takeNext(benchmark::State& state, const std::vector<Shown>& frames, std::si
     state.ResumeTiming();
 }
 
-void BM_WindowPicture(benchmark::State& state, std::string_view mode) {
-    const int scale = static_cast<int>(state.range(0));
-    const bool cold = state.range(1) != 0;
+/// A run's frames into a window of `width` x `height` scaled as `scaling` says.
+void paintFrames(benchmark::State& state, std::string_view mode, int width, int height,
+                 ScaleMode scaling, bool cold) {
     const auto& frames = framesOf(mode);
-    const int width = Screen::width_px * scale;
-    const int height = Screen::height_px * scale;
     std::vector<std::uint8_t> window(static_cast<std::size_t>(width) * height * 4);
     const sdl::WindowPicture::Pixels pixels{window.data(), width * 4};
     auto picture = std::make_unique<sdl::WindowPicture>();
-    picture->layout(width, height, 4, colours());
+    picture->layout(width, height, 4, colours(), scaling, true);
     ChangedRows everything;
     everything.addRows(0, Screen::height_px - 1, 0, Screen::width_px - 1);
     picture->paint(frames.back().screen, everything, pixels);
@@ -123,6 +121,19 @@ void BM_WindowPicture(benchmark::State& state, std::string_view mode) {
         benchmark::Counter(static_cast<double>(bands) / static_cast<double>(state.iterations()));
     state.counters["sent_px"] =
         benchmark::Counter(static_cast<double>(sent_px) / static_cast<double>(state.iterations()));
+}
+
+void BM_WindowPicture(benchmark::State& state, std::string_view mode) {
+    const int scale = static_cast<int>(state.range(0));
+    paintFrames(state, mode, Screen::width_px * scale, Screen::height_px * scale, ScaleMode::crisp,
+                state.range(1) != 0);
+}
+
+/// Fullscreen on a laptop's screen, 1366 x 768 or 1920 x 1080, sharp (smoothed) or crisp.
+void BM_Fullscreen(benchmark::State& state, std::string_view mode) {
+    const bool full_hd = state.range(0) != 0;
+    paintFrames(state, mode, full_hd ? 1920 : 1366, full_hd ? 1080 : 768,
+                state.range(1) != 0 ? ScaleMode::sharp : ScaleMode::crisp, state.range(2) != 0);
 }
 
 /// The yardstick: each pixel of the changed rows compared with the last picture, and each
@@ -186,12 +197,21 @@ void sizes(benchmark::internal::Benchmark* b) {
     b->Iterations(240)->ComputeStatistics("min", fastest);
 }
 
+/// 1366 x 768 and 1920 x 1080, crisp and sharp, with the caches as a frame leaves them and
+/// emptied.
+void screens(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"1080p", "sharp", "cold"})->ArgsProduct({{0, 1}, {0, 1}, {0, 1}});
+    b->Iterations(240)->ComputeStatistics("min", fastest);
+}
+
 BENCHMARK_CAPTURE(BM_WindowPicture, Dots, "0")->Apply(sizes);
 BENCHMARK_CAPTURE(BM_PixelByPixel, Dots, "0")->Apply(sizes);
 BENCHMARK_CAPTURE(BM_WindowPicture, Lines, "1")->Apply(sizes);
 BENCHMARK_CAPTURE(BM_PixelByPixel, Lines, "1")->Apply(sizes);
 BENCHMARK_CAPTURE(BM_WindowPicture, ZeroBasedBeams, "3")->Apply(sizes);
 BENCHMARK_CAPTURE(BM_PixelByPixel, ZeroBasedBeams, "3")->Apply(sizes);
+BENCHMARK_CAPTURE(BM_Fullscreen, Dots, "0")->Apply(screens);
+BENCHMARK_CAPTURE(BM_Fullscreen, ZeroBasedBeams, "3")->Apply(screens);
 
 } // namespace
 } // namespace tidepool

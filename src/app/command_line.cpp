@@ -181,6 +181,9 @@ std::vector<OptionDoc> optionDocs() {
         {"--volume", "0..100",
          "loudness of the speaker (default " + std::to_string(defaults.volume) + ")"},
         {"--mute", "", "no sound"},
+        {"--scale", "sharp|crisp",
+         "the window's picture as large as fits, smoothed, or\nby whole factors only (default " +
+             std::string(scaleModeName(defaults.scale)) + ")"},
         {"--machine", "SPEC",
          "describe an older PC for the start-up checks, e.g.\n"
          "dos=2.0,memory=90000,cpu=286,fpu=no,graphics=no\n"
@@ -324,6 +327,12 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
                 return bad_value("speaker");
             }
             options.speaker_raw = value == "raw";
+        } else if (option == "--scale") {
+            const auto mode = scaleModeNamed(value);
+            if (!mode) {
+                return bad_value("scaling");
+            }
+            options.scale = *mode;
         } else if (option == "--volume") {
             const auto volume = wholeNumber(value, 0, 100);
             if (!volume) {
@@ -393,6 +402,7 @@ std::string usageText(std::string_view program_name, BreakHandling break_handlin
            "                          (a name taken gets -2, -3, ... before its extension)\n"
            "  Ctrl+F11 / Ctrl+F12     a slower / faster pace: 1, 2, 3, 5, 10, 15, 20, 30,\n"
            "                          45, 60, 90, 120, 240 or 480 frames a second\n"
+           "  Ctrl+Shift+F9           sharp or crisp scaling (see --scale)\n"
            "The window's title is the readout: the wavelengths, the beam width, the drawing\n"
            "and the pace.\n"
            "In the terminal that started the window, Ctrl+C acts as Ctrl+Break and a second\n"

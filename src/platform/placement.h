@@ -5,8 +5,9 @@
 //
 //  - `sharp` (the default): as large as fits at 4 : 3, centred. It is made in two stages:
 //    the picture scaled by the largest whole `factor` that fits, by nearest pixel, and that
-//    smoothed (bilinear) to the final size. Every program pixel stays visible, an edge
-//    softens by at most one device pixel, and a one-pixel line never breaks.
+//    smoothed to the final size (each device pixel the average of the stage's pixels it
+//    covers; bilinear comes close). Every program pixel stays visible, an edge softens by
+//    at most one device pixel, and a one-pixel line never breaks.
 //  - `crisp`: the largest whole factor that fits, by nearest pixel alone, centred
 //    (letterboxed); every program pixel covers the same number of device pixels.
 //  - An area smaller than 640 x 480 in either mode: the picture as large as fits at 4 : 3,

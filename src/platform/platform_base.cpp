@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <limits>
@@ -273,7 +274,22 @@ void PlatformBase::restoreTextMode() {
 }
 
 void PlatformBase::addRecorder(std::unique_ptr<Recorder> recorder) {
+    recorder->tellTo([this](const RecorderNews& news) { showNotice(noticeOf(news)); });
     recorders_.push_back(std::move(recorder));
+}
+
+Notice PlatformBase::noticeOf(const RecorderNews& news) {
+    switch (news.kind) {
+    case RecorderNews::Kind::saved: {
+        const char* home = std::getenv("HOME");
+        return notice::saved(notice::shownPath(news.text, home != nullptr ? home : ""));
+    }
+    case RecorderNews::Kind::recording:
+        return notice::recording();
+    case RecorderNews::Kind::failed:
+        break;
+    }
+    return notice::notSaved(news.text);
 }
 
 void PlatformBase::show() {
@@ -322,10 +338,16 @@ void PlatformBase::updateReadout() {
 
 void PlatformBase::slowerPace() {
     pacer_.setRate(tidepool::slowerPace(pacer_.rate()));
+    if (pacer_.rate() > 0) {
+        showNotice(notice::paced(pacer_.rate()));
+    }
 }
 
 void PlatformBase::fasterPace() {
     pacer_.setRate(tidepool::fasterPace(pacer_.rate()));
+    if (pacer_.rate() > 0) {
+        showNotice(notice::paced(pacer_.rate()));
+    }
 }
 
 std::vector<std::string> PlatformBase::finish() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/frame_pacer.h"
+#include "platform/notices.h"
 #include "platform/pc/key_buffer.h"
 #include "platform/platform.h"
 #include "platform/readout_values.h"
@@ -102,6 +103,11 @@ protected:
     /// Shows the readout outside the picture (a window's title); called only when it
     /// changed.
     virtual void showReadout(std::string_view /*text*/) {}
+    /// Shows a notice where the program shows (notices.h): in place of the one shown, for
+    /// `notice.shown_ns` of run time, or until the back-end clears it when that is 0. Called
+    /// for the files a person asked for (saved, recording, failed) and the pace keys; a
+    /// back-end adds its own (a pause, the scaling) from notices.h.
+    virtual void showNotice(const Notice& /*notice*/) {}
     /// How much before its deadline the next frame may begin: a back-end whose waits are
     /// woken by the display's refresh starts a frame at the refresh that falls this close
     /// before the deadline, rather than waiting a little more past it. The deadlines
@@ -153,6 +159,7 @@ private:
     void runDueTicks(std::int64_t until_ns);
     void checkBreak();
     void updateReadout();
+    static Notice noticeOf(const RecorderNews& news);
     /// Hands something to every recorder still there; one that fails is dropped.
     template <typename Call> void tellRecorders(const Call& call);
 

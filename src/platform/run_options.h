@@ -2,6 +2,7 @@
 
 #include "platform/pc/machine.h"
 #include "platform/pc/timebase.h"
+#include "platform/placement.h"
 
 #include <cstdint>
 #include <map>
@@ -37,6 +38,8 @@ struct RunOptions {
     bool speaker_raw = false; ///< --speaker raw: the plain square, no speaker model
     int volume = 100;         ///< --volume 0..100, of the default loudness
     bool mute = false;        ///< --mute
+    // The window.
+    ScaleMode scale = ScaleMode::sharp; ///< --scale
     bool operator==(const RunOptions&) const = default;
 };
 

@@ -29,6 +29,7 @@ const std::vector<std::pair<std::string, std::string>> options_with_values{
     {"--clock", "08:30:00"},
     {"--speaker", "raw"},
     {"--volume", "40"},
+    {"--scale", "crisp"},
     {"--machine", "dos=2.0,fpu=no"},
 };
 const std::vector<std::string> flags{"--headless", "--mute", "--version", "--help"};
@@ -43,7 +44,7 @@ TEST(CommandLine, HelpListsEveryOptionTheKeysAndTheExitStatuses) {
             // the program's keys and the window's own
             "Up / Down", "+ / -", "ENTER", "SPACE", "Ctrl+Break", "Alt+Enter", "Pause",
             "PrintScreen", "Ctrl+C", "Ctrl+F5", "Ctrl+Shift+F5", "Ctrl+Alt+F5", "Ctrl+F11",
-            "Ctrl+F12", "readout",
+            "Ctrl+F12", "Ctrl+Shift+F9", "default sharp", "readout",
             // the exit statuses
             "  0  ", "  1  ", "  2  "};
         for (const auto& [option, value] : options_with_values) {
@@ -112,6 +113,7 @@ TEST(CommandLine, BadInputGetsOneLineNamingItAndStatus2) {
         {{"--type-at", "3:ctrl+"}, "ctrl+"},
         {{"--shot-at", "5"}, "5"},
         {{"--machine", "cpu=z80"}, "cpu=z80"},
+        {{"--scale", "blurry"}, "blurry"},
         {{"--frames=ten"}, "ten"},
         {{"--frames="}, "--frames"},
         {{"--bogus=3"}, "--bogus"},

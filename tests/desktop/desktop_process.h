@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/placement.h"
 #include "support/process.h"
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -21,5 +24,12 @@ struct RgbImage {
     }
 };
 RgbImage readPpm(const std::string& path);
+
+/// What a window of `width` x `height` pixels shows of a 640 x 480 picture whose pixel
+/// (x, y) is `rgb(x, y)` (0xRRGGBB), at `place`, black around it. By nearest pixel each
+/// window pixel is the picture's pixel its top left corner falls in; `smooth`, it is the
+/// average of the picture's pixels it covers, weighed by the part of it each covers.
+RgbImage expectedWindow(const std::function<unsigned(int, int)>& rgb, int width, int height,
+                        const Placement& place, bool smooth);
 
 } // namespace tidepool::testing

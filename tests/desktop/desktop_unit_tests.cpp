@@ -3,13 +3,18 @@
 
 #include "desktop/desktop_process.h"
 #include "platform/exit_status.h"
+#include "platform/pc/font.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/window_notice.h"
+#include "platform/sdl/x11_window_name.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -87,6 +92,8 @@ TEST(DesktopKeys, EveryKindOfPressGivesWhatAPcGives) {
          SDLK_F12,
          KMOD_LCTRL | KMOD_LSHIFT,
          {Kind::faster, ""}},
+        {"ctrl+shift+f9", SDL_SCANCODE_F9, SDLK_F9, KMOD_LCTRL | KMOD_RSHIFT, {Kind::scale, ""}},
+        {"ctrl+f9 is the program's", SDL_SCANCODE_F9, SDLK_F9, KMOD_LCTRL, {Kind::key, "\0\x66"s}},
         {"f5", SDL_SCANCODE_F5, SDLK_F5, KMOD_NONE, {Kind::key, "\0\x3F"s}},
         {"ctrl+alt+f12 is Alt+F12",
          SDL_SCANCODE_F12,
@@ -108,6 +115,89 @@ TEST(DesktopKeys, TextBecomesOneKeyPerPrintableCharacter) {
 }
 
 // --- No display --------------------------------------------------------------------------
+
+TEST(DesktopWindowName, Latin1KeepsWhatItCanAndMarksTheRest) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"tidepool \u2014 wave 1: 150.9", "tidepool - wave 1: 150.9"},
+        {"a \u2013 b \u2212 c", "a - b - c"},
+        {"Recording\u2026", "Recording..."},
+        {"caf\u00e9 \u00bd", "caf\xe9 \xbd"},
+        {"\u6ce2 \U0001F30A", "? ?"},
+        {"cut \xe2\x80", "cut ??"},
+        {"lone \x80 byte", "lone ? byte"},
+        {"bell\a\u0085", "bell??"},
+        {"", ""},
+    };
+    for (const auto& [utf8, latin1] : cases) {
+        EXPECT_EQ(latin1Name(utf8), latin1) << utf8;
+    }
+}
+
+// The notice line: under the picture where the margin has room, else over its bottom edge,
+// centred, at the window's whole factor, never wider than the window.
+TEST(DesktopNotice, GoesUnderThePictureOrOverItsBottomEdge) {
+    struct Case {
+        int width;
+        int height;
+        ScaleMode mode;
+        SDL_Rect expected;
+    };
+    // "Saved x.png": 11 characters, (11 * 8 + 8) x 24 font pixels.
+    const Case cases[] = {
+        {1366, 768, ScaleMode::sharp, {635, 744, 96, 24}},
+        {1366, 768, ScaleMode::crisp, {635, 624, 96, 24}},
+        {1920, 1080, ScaleMode::sharp, {864, 1032, 192, 48}},
+        {1920, 1080, ScaleMode::crisp, {864, 1020, 192, 48}},
+        {640, 480, ScaleMode::sharp, {272, 456, 96, 24}},
+        {900, 700, ScaleMode::sharp, {402, 663, 96, 24}},
+        {60, 500, ScaleMode::sharp, {0, 272, 60, 24}},
+    };
+    WindowNotice notice;
+    notice.show(notice::saved("x.png"), 0);
+    for (const Case& c : cases) {
+        const SDL_Rect area =
+            notice.area(c.width, c.height, placePicture(c.width, c.height, c.mode));
+        EXPECT_EQ(std::vector<int>({area.x, area.y, area.w, area.h}),
+                  std::vector<int>({c.expected.x, c.expected.y, c.expected.w, c.expected.h}))
+            << c.width << " x " << c.height << " " << scaleModeName(c.mode);
+    }
+}
+
+TEST(DesktopNotice, DrawsItsLettersInsideItsBandAndGoesWhenItsTimeIsUp) {
+    WindowNotice notice;
+    EXPECT_FALSE(notice.showing());
+    notice.show(notice::paced(30), 1000);
+    EXPECT_EQ(notice.endsAt(), 1000 + notice::shown_ns);
+    const int width = 200;
+    const int height = 100;
+    std::vector<std::uint32_t> window(static_cast<std::size_t>(width) * height, 0x123456);
+    const Placement place = placePicture(width, height, ScaleMode::sharp);
+    const SDL_Rect band = notice.draw({reinterpret_cast<std::uint8_t*>(window.data()), width * 4},
+                                      width, height, 4, place, 0xFFFFFF, 0);
+    int lit_in_font = 0;
+    for (const char c : std::string("30 fps")) {
+        for (const std::uint8_t row : glyphFor(static_cast<unsigned char>(c))) {
+            lit_in_font += std::popcount(row);
+        }
+    }
+    int ink = 0;
+    int paper = 0;
+    int untouched = 0;
+    for (const std::uint32_t pixel : window) {
+        ink += pixel == 0xFFFFFF;
+        paper += pixel == 0;
+        untouched += pixel == 0x123456;
+    }
+    EXPECT_EQ(ink, lit_in_font);
+    EXPECT_EQ(ink + paper, band.w * band.h);
+    EXPECT_EQ(untouched, width * height - band.w * band.h);
+    // A pause's notice stays until what it says is over.
+    notice.show(notice::paused(), 2000);
+    EXPECT_EQ(notice.endsAt(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(notice.characters(), "Paused - any key goes on");
+    notice.clear();
+    EXPECT_FALSE(notice.showing());
+}
 
 TEST(DesktopRun, WithoutADisplayEachProgramReportsTheModeErrorAndFails) {
     const std::vector<std::pair<std::string, std::string>> no_display{

@@ -2,6 +2,8 @@
 // in real time: each waits only as long as the effect it looks for needs, within bounds.
 
 #include "desktop/desktop_process.h"
+#include "platform/pc/font.h"
+#include "platform/placement.h"
 #include "platform/sdl/window_icon.h"
 #include "support/files_and_processes.h"
 #include "support/test_support.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <csignal>
 #include <cstdint>
 #include <deque>
@@ -281,6 +284,15 @@ TEST(DesktopWindow, TheTitleReadsOutAndThePlatformsChordsShootRecordAndPace) {
     ASSERT_FALSE(id.empty()) << run.err();
     sleepFor(1500ms); // into the waves
     EXPECT_EQ(titleOf(id), "tidepool \u2014 wave 1: 150.9  wave 2: 185.0  beam 10  dots  60 fps");
+    // The name as ICCCM tools read it (Latin-1, in Xlib's conversion too) and as UTF-8.
+    EXPECT_EQ(
+        shell("LC_ALL=C xprop -id " + id + " WM_NAME"),
+        "WM_NAME(STRING) = \"tidepool - wave 1: 150.9  wave 2: 185.0  beam 10  dots  60 fps\"\n");
+    EXPECT_EQ(
+        shell("LC_ALL=C.UTF-8 xprop -id " + id + " _NET_WM_NAME"),
+        "_NET_WM_NAME(UTF8_STRING) = \"tidepool \u2014 wave 1: 150.9  wave 2: 185.0  beam 10  "
+        "dots  60 fps\"\n");
+    EXPECT_EQ(shell("xdotool search --name '^tidepool - wave 1: 150.9 '"), id + "\n");
 
     // The pace steps along its ladder, back to 60 and down, and the title follows.
     key("ctrl+F12");
@@ -534,6 +546,144 @@ TEST(DesktopWindow, FullscreenOnAScreenSmallerThanThePictureWorks) {
         }
         run.signal(SIGTERM);
         EXPECT_EQ(run.waitFor(10s), 0) << run.err();
+    }
+}
+
+/// The pixels of a fullscreen window read back from its display.
+RgbImage captureDisplay(const std::string& display, const fs::path& folder,
+                        const std::string& name) {
+    const fs::path path = folder / (name + ".ppm");
+    shell("DISPLAY=" + display + " import -window root -depth 8 " + path.string());
+    return readPpm(path.string());
+}
+
+/// Where the window's notice of `characters` goes in a window of `width` x `height` with the
+/// picture at `place`, and how many of its pixels are ink: the PC's font at the whole
+/// factor the window allows, 4 font pixels of black around the letters, centred under the
+/// picture, or over its bottom edge when the margin below has no room.
+struct NoticeBand {
+    Geometry area;
+    int ink = 0;
+};
+NoticeBand noticeBand(const std::string& characters, int width, int height,
+                      const Placement& place) {
+    const int f = std::max(1, std::min(width / 640, height / 480));
+    NoticeBand band;
+    band.area.width = (static_cast<int>(characters.size()) * 8 + 8) * f;
+    band.area.height = 24 * f;
+    band.area.x = place.x + place.width / 2 - band.area.width / 2;
+    const int below = place.y + place.height;
+    band.area.y = height - below >= band.area.height ? below : below - band.area.height;
+    for (const char c : characters) {
+        for (const std::uint8_t row : glyphFor(static_cast<unsigned char>(c))) {
+            band.ink += std::popcount(row) * f * f;
+        }
+    }
+    return band;
+}
+
+bool inside(const Geometry& area, int x, int y) {
+    return x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
+}
+
+/// Checks a capture of a fullscreen window against the picture it froze, scaled as `mode`
+/// places it: equal (within one step of a channel where smoothed) everywhere but the
+/// notice's band, which holds exactly the notice's letters, where the picture does not.
+void expectFrozenPicture(const RgbImage& shown, const GifAnimation& recording, std::size_t frame,
+                         ScaleMode mode, const std::string& notice) {
+    const std::vector<std::uint8_t> picture = recording.pictureAfter(frame);
+    const Placement place = placePicture(shown.width, shown.height, mode);
+    const RgbImage wanted = expectedWindow(
+        [&](int x, int y) {
+            const std::size_t i = picture[static_cast<std::size_t>(y * 640 + x)] * 3U;
+            return unsigned{recording.palette[i]} << 16 | unsigned{recording.palette[i + 1]} << 8 |
+                   recording.palette[i + 2];
+        },
+        shown.width, shown.height, place, place.smoothed());
+    const NoticeBand band = noticeBand(notice, shown.width, shown.height, place);
+    const int tolerance = place.smoothed() ? 1 : 0;
+    int differing = 0;
+    int ink = 0;
+    int band_differs = 0;
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            const unsigned a = shown.rgbAt(x, y);
+            const unsigned b = wanted.rgbAt(x, y);
+            if (inside(band.area, x, y)) {
+                ink += a == 0xFFFFFF;
+                band_differs += a != b;
+                EXPECT_TRUE(a == 0xFFFFFF || a == 0) << "ink or paper at " << x << "," << y;
+                continue;
+            }
+            for (const int shift : {16, 8, 0}) {
+                differing += std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                      static_cast<int>((b >> shift) & 0xFF)) > tolerance;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << "channels off the picture's own";
+    EXPECT_EQ(ink, band.ink) << "the notice's letters in the window";
+    EXPECT_GT(band_differs, band.ink / 2) << "the recording holds none of the notice";
+}
+
+TEST(DesktopWindow, FullscreenFillsCommonScreensSharpOrCrispAndNoticesStayOutOfRecordings) {
+    if (!fs::exists("/usr/bin/openbox")) {
+        GTEST_SKIP() << "openbox is not installed";
+    }
+    for (const auto& [width, height] : {std::pair{1366, 768}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        PrivateDisplay display(std::to_string(width) + "x" + std::to_string(height) + "x24", true);
+        ASSERT_FALSE(display.name().empty());
+        const fs::path folder = freshFolder("fullscreen");
+        const fs::path gif = folder / "run.gif";
+        BackgroundProcess run(TIDEPOOL_BIN,
+                              {"--mute", "--type", "x", "--seconds", "60", "--gif", gif.string()},
+                              {{"DISPLAY", display.name()}});
+        const std::string id = windowOn(display.name(), "tidepool");
+        ASSERT_FALSE(id.empty()) << run.err();
+        const auto keys = [&](const std::string& chord) {
+            shell("DISPLAY=" + display.name() + " xdotool key --window " + id + " " + chord);
+        };
+        sleepFor(1500ms); // into the waves
+        keys("alt+Return");
+        sleepFor(800ms);
+        const Geometry full = geometryOf(id, display.name());
+        ASSERT_EQ(full.width, width);
+        ASSERT_EQ(full.height, height);
+        // Paused, the picture holds still: the window against the recording's last picture.
+        keys("Pause");
+        sleepFor(700ms);
+        const RgbImage sharp = captureDisplay(display.name(), folder, "sharp");
+        keys("x"); // ends the pause, and is dropped
+        sleepFor(300ms);
+        keys("ctrl+shift+F9");
+        sleepFor(500ms);
+        keys("Pause");
+        sleepFor(700ms);
+        const RgbImage crisp = captureDisplay(display.name(), folder, "crisp");
+        run.signal(SIGTERM);
+        ASSERT_EQ(run.waitFor(10s), 0) << run.err();
+
+        // The pauses are the last two frames the recording holds long (the title's blinking
+        // holds some before them), the second one its last.
+        const GifAnimation recording = readGif(gif.string());
+        std::vector<std::size_t> held;
+        for (std::size_t i = 0; i < recording.frames.size(); ++i) {
+            if (recording.frames[i].delay_cs >= 40) {
+                held.push_back(i);
+            }
+        }
+        ASSERT_GE(held.size(), 2U);
+        ASSERT_EQ(held.back(), recording.frames.size() - 1);
+        const std::string paused = "Paused - any key goes on";
+        {
+            SCOPED_TRACE("sharp");
+            expectFrozenPicture(sharp, recording, held[held.size() - 2], ScaleMode::sharp, paused);
+        }
+        {
+            SCOPED_TRACE("crisp, after Ctrl+Shift+F9");
+            expectFrozenPicture(crisp, recording, held.back(), ScaleMode::crisp, paused);
+        }
     }
 }
 

@@ -24,9 +24,11 @@ void GifRecordingsOnRequest::recordingToggled(const Screen& screen, std::int64_t
         running_ = std::make_unique<GifRecording>(file_->path(), moment_ns);
         running_->pictureShown(screen, ChangedRows{}, moment_ns);
         tellPerson(name_, "recording into", file_->path());
+        tell(RecorderNews::Kind::recording, file_->path());
     } catch (const std::exception& failure) {
         drop();
         std::cerr << name_ << ": " << failure.what() << '\n';
+        tell(RecorderNews::Kind::failed, failure.what());
     }
 }
 
@@ -40,6 +42,7 @@ void GifRecordingsOnRequest::pictureShown(const Screen& screen, const ChangedRow
     } catch (const std::exception& failure) {
         drop();
         std::cerr << name_ << ": " << failure.what() << '\n';
+        tell(RecorderNews::Kind::failed, failure.what());
     }
 }
 
@@ -54,8 +57,10 @@ void GifRecordingsOnRequest::stop(const Screen& screen, std::int64_t end_ns) {
         running_->finish(screen, 0, end_ns);
         file_->keep();
         tellPerson(name_, "recording saved as", file_->path());
+        tell(RecorderNews::Kind::saved, file_->path());
     } catch (const std::exception& failure) {
         std::cerr << name_ << ": " << failure.what() << '\n';
+        tell(RecorderNews::Kind::failed, failure.what());
     }
     drop();
 }

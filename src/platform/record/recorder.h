@@ -4,15 +4,31 @@
 // shows and sounds, and nothing else: the pictures as they are shown, each with the rows
 // that changed and its moment; the end of each frame; the speaker's changes at their ticks;
 // a person's requests for a picture of the screen and to start or stop a recording; and
-// the end of the run. A new output format is one more Recorder, whose files are written
-// through AtomicFile and whose paths are checked before the run (app/outputs.cpp lists
-// them).
+// the end of the run. A recorder that writes a file a person asked for tells where it
+// went (RecorderNews), which the platform shows as a notice. A new output format is one
+// more Recorder, whose files are written through AtomicFile and whose paths are checked
+// before the run (app/outputs.cpp lists them).
 
 #include "platform/pc/screen.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace tidepool {
+
+/// What a recorder tells the person who asked it for a file.
+struct RecorderNews {
+    enum class Kind {
+        saved,     ///< `text` is the path of the file written
+        recording, ///< `text` is the path of the recording that started
+        failed     ///< `text` says what could not be written, in one line
+    };
+    Kind kind = Kind::saved;
+    std::string text;
+};
 
 class Recorder {
 public:
@@ -42,6 +58,21 @@ public:
     /// the recorder at once (its unfinished file goes with it) and calls it no more.
     virtual void finish(const Screen& /*screen*/, std::int64_t /*end_tick*/,
                         std::int64_t /*end_ns*/) {}
+
+    /// Where the recorder's news goes (the platform sets it); without a listener, nowhere.
+    void tellTo(std::function<void(const RecorderNews&)> listener) {
+        listener_ = std::move(listener);
+    }
+
+protected:
+    void tell(RecorderNews::Kind kind, std::string_view text) const {
+        if (listener_) {
+            listener_(RecorderNews{kind, std::string(text)});
+        }
+    }
+
+private:
+    std::function<void(const RecorderNews&)> listener_;
 };
 
 } // namespace tidepool

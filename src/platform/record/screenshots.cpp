@@ -46,8 +46,10 @@ void ScreenshotsOnRequest::screenshotAsked(const Screen& screen) {
         writeScreenPng(file.path(), screen);
         file.keep();
         tellPerson(name_, "screen saved as", file.path());
+        tell(RecorderNews::Kind::saved, file.path());
     } catch (const std::exception& failure) {
         std::cerr << name_ << ": " << failure.what() << '\n';
+        tell(RecorderNews::Kind::failed, failure.what());
     }
 }
 

@@ -188,6 +188,12 @@ KeyAction keyDown(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 modifiers) 
             return {scancode == SDL_SCANCODE_F11 ? Kind::slower : Kind::faster, {}};
         }
         break;
+    case SDL_SCANCODE_F9:
+        // Ctrl alone is taken by some desktops (KDE's window overviews).
+        if (ctrl && shift && !left_alt && !right_alt) {
+            return {Kind::scale, {}};
+        }
+        break;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
         if (left_alt || right_alt) {

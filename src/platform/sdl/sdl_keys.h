@@ -24,7 +24,8 @@ struct KeyAction {
         print_screen, ///< PrintScreen or Ctrl+F5: the platform saves the screen
         record,       ///< Ctrl+Alt+F5 or Ctrl+Shift+F5: a GIF recording starts or stops
         slower,       ///< Ctrl+F11: the next slower pace
-        faster        ///< Ctrl+F12: the next faster pace
+        faster,       ///< Ctrl+F12: the next faster pace
+        scale         ///< Ctrl+Shift+F9: the window's scaling, sharp or crisp
     };
     Kind kind = Kind::nothing;
     std::string key;

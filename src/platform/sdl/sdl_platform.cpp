@@ -7,6 +7,7 @@
 #include "platform/posix/quiet_stderr.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/window_icon.h"
+#include "platform/sdl/x11_window_name.h"
 
 #include <algorithm>
 #include <clocale>
@@ -71,7 +72,8 @@ bool isModifier(SDL_Scancode scancode) {
 
 SdlPlatform::SdlPlatform(std::string program_name, RunOptions options, BreakHandling break_handling)
     : PlatformBase(std::move(options), break_handling), name_(std::move(program_name)),
-      start_(std::chrono::steady_clock::now()), day_start_ns_(localTimeOfDayNs()) {
+      start_(std::chrono::steady_clock::now()), day_start_ns_(localTimeOfDayNs()),
+      scale_(this->options().scale) {
     // The platform takes SIGINT and SIGTERM itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // SDL hands the window's title to X11 through the C library's multibyte conversion,
@@ -167,6 +169,7 @@ bool SdlPlatform::openDisplay() {
     }
     SDL_SetWindowMinimumSize(window_.get(), Screen::width_px / 2, Screen::height_px / 2);
     setWindowIcon(window_.get());
+    nameWindow(window_.get(), name_);
     display_watch_ = X11DisplayWatch::of(window_.get());
     layout();
     if (surface_ == nullptr) {
@@ -215,7 +218,11 @@ void SdlPlatform::layout() {
         const Rgb c = defaultPalette[i];
         colours[i] = SDL_MapRGB(surface_->format, c.r, c.g, c.b);
     }
-    picture_.layout(surface_->w, surface_->h, surface_->format->BytesPerPixel, colours);
+    const SDL_PixelFormat& format = *surface_->format;
+    const bool byte_channels =
+        format.BytesPerPixel >= 3 && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0;
+    picture_.layout(surface_->w, surface_->h, format.BytesPerPixel, colours, scale_, byte_channels);
+    colours_ = colours;
 }
 
 void SdlPlatform::present(const Screen& screen, const ChangedRows& changes) {
@@ -232,6 +239,11 @@ void SdlPlatform::paint(const Screen& screen, const ChangedRows& changes) {
         pixels = {static_cast<std::uint8_t*>(surface_->pixels), surface_->pitch};
     }
     send_whole_ = picture_.paint(screen, changes, pixels) || send_whole_;
+    if (notice_.showing() && pixels.first_row != nullptr) {
+        // Over whatever the picture just changed under it; the bands sent cover that.
+        notice_.draw(pixels, surface_->w, surface_->h, surface_->format->BytesPerPixel,
+                     picture_.placement(), colours_[15], colours_[0]);
+    }
     if (must_lock && pixels.first_row != nullptr) {
         SDL_UnlockSurface(surface_);
     }
@@ -251,22 +263,60 @@ void SdlPlatform::paint(const Screen& screen, const ChangedRows& changes) {
 
 void SdlPlatform::pollEvents() {
     checkSignals();
+    if (notice_.showing() && now() >= notice_.endsAt()) {
+        endNotice();
+    }
     if (eventsWaiting() || now() - last_pump_ns_ >= pump_gap_ns) {
         pumpEvents();
     }
 }
 
 void SdlPlatform::showReadout(std::string_view text) {
+    readout_ = text;
     if (window_) {
-        SDL_SetWindowTitle(window_.get(), std::string(text).c_str());
+        nameWindow(window_.get(), text);
+        if (fullscreen()) {
+            showNotice(notice::readout(text));
+        }
     }
 }
 
+void SdlPlatform::showNotice(const Notice& notice) {
+    notice_.show(notice, now());
+    repaintWhole();
+}
+
+void SdlPlatform::endNotice() {
+    if (notice_.showing()) {
+        notice_.clear();
+        repaintWhole();
+    }
+}
+
+void SdlPlatform::repaintWhole() {
+    if (window_ && surface_ != nullptr) {
+        picture_.invalidate();
+        paint(screen(), ChangedRows{});
+    }
+}
+
+bool SdlPlatform::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 void SdlPlatform::toggleFullscreen() {
-    const bool fullscreen =
-        (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool leaving = fullscreen();
+    SDL_SetWindowFullscreen(window_.get(), leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     layout();
+    if (!leaving && !readout_.empty()) {
+        showNotice(notice::readout(readout_)); // the title bar, and the readout in it, is gone
+    }
+}
+
+void SdlPlatform::switchScaling() {
+    scale_ = scale_ == ScaleMode::sharp ? ScaleMode::crisp : ScaleMode::sharp;
+    layout();
+    showNotice(notice::scaled(scale_));
 }
 
 // --- Events ---------------------------------------------------------------------------
@@ -404,6 +454,11 @@ void SdlPlatform::keyPressed(const SDL_KeyboardEvent& key) {
     case KeyAction::Kind::faster:
         fasterPace();
         break;
+    case KeyAction::Kind::scale:
+        if (key.repeat == 0) {
+            switchScaling();
+        }
+        break;
     }
 }
 
@@ -411,6 +466,11 @@ void SdlPlatform::pauseUntilKey() {
     // As on a PC the program stands still while the machine goes on: the tone ticks run,
     // the window is redrawn, and the next key ends the pause and is dropped. Ctrl+Break
     // ends it too, and is not dropped.
+    showNotice(notice::paused());
+    struct NoticeEnds {
+        SdlPlatform& platform;
+        ~NoticeEnds() { platform.endNotice(); }
+    } notice_ends{*this};
     for (;;) {
         catchUp();
         checkSignals();
@@ -444,7 +504,7 @@ void SdlPlatform::pauseUntilKey() {
 // --- Time -----------------------------------------------------------------------------
 
 std::int64_t SdlPlatform::wakeBy(std::int64_t now_ns, std::int64_t deadline_ns) {
-    std::int64_t until = std::min(deadline_ns, now_ns + longest_sleep_ns);
+    std::int64_t until = std::min({deadline_ns, now_ns + longest_sleep_ns, notice_.endsAt()});
     if (speakerBusy()) {
         until = std::min(until, timebase::toneTickTime(timebase::toneTicksBy(now_ns) + 1));
     }

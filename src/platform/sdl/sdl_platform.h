@@ -4,12 +4,18 @@
 //
 // What it does:
 //  - A window titled with the program's readout (see PlatformBase::setReadout) and
-//    showing its icon shows the screen with the default palette, scaled by the largest
-//    whole factor that fits (nearest neighbour, square pixels, letterboxed in black),
-//    resizable to any size: in a window smaller than 640 x 480 the picture is scaled down
-//    to fit (nearest pixel, letterboxed). Alt+Enter toggles fullscreen on the desktop's
-//    resolution. Only the pixels that differ from the window's picture are converted, and
-//    they go up in a few bands (window_picture.h).
+//    showing its icon shows the screen with the default palette, placed by the placement
+//    rule (platform/placement.h): `sharp` as large as fits and smoothed, `crisp` by whole
+//    factors, letterboxed in black; --scale chooses, Ctrl+Shift+F9 switches. It opens at
+//    the largest whole factor that leaves room for the desktop's panels and is resizable
+//    to any size. Alt+Enter toggles fullscreen on the desktop's resolution. Only the pixels that
+//    differ from the window's picture are converted, and they go up in a few bands
+//    (window_picture.h).
+//  - A notice line tells what just happened (a file saved, a recording started, the pace,
+//    a pause, the scaling; in fullscreen, where there is no title, the readout after each
+//    change): below the picture where there is room, else over its bottom edge, for the
+//    time notices.h gives (window_notice.h). It is never part of the screen the recorders
+//    get.
 //  - Time is the steady clock since the start; the time of day is the local time read
 //    once at the start and carried on by that clock. Waits sleep on the window's events
 //    until their deadline (on X11 in one poll() on the display's connection, which a
@@ -17,7 +23,8 @@
 //  - Keys become PC key strings (see sdl_keys.h). The platform keeps Alt+Enter, Pause
 //    (suspends until the next key, which is dropped), PrintScreen and Ctrl+F5 (a
 //    screenshot through the recorders), Ctrl+Alt+F5 and Ctrl+Shift+F5 (a GIF recording
-//    starts or stops), Ctrl+F11 and Ctrl+F12 (a slower and a faster pace) and Ctrl+Break.
+//    starts or stops), Ctrl+F11 and Ctrl+F12 (a slower and a faster pace), Ctrl+Shift+F9
+//    (the scaling) and Ctrl+Break.
 //    SIGINT stands for Ctrl+Break, a second one ends the process; SIGTERM, SIGHUP and
 //    closing the window end the run with status 0. A lost display ends it with one line
 //    and status 1, its outputs written. As the run ends, the window on X11 is only taken
@@ -35,6 +42,7 @@
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/window_notice.h"
 #include "platform/sdl/window_picture.h"
 #include "platform/sdl/x11_display_watch.h"
 
@@ -65,6 +73,7 @@ protected:
     void speakerChanged(std::int64_t tick, std::uint16_t divisor) override;
     bool keysCanArrive() const override;
     void showReadout(std::string_view text) override;
+    void showNotice(const Notice& notice) override;
 
 private:
     struct WindowDeleter {
@@ -85,7 +94,15 @@ private:
     void keyPressed(const SDL_KeyboardEvent& key);
     void pauseUntilKey();
     void toggleFullscreen();
+    /// Ctrl+Shift+F9: sharp scaling becomes crisp, and crisp sharp.
+    void switchScaling();
     void layout();
+    bool fullscreen() const;
+    /// The notice goes (its time is up, or what it said is over): the picture under it
+    /// comes back.
+    void endNotice();
+    /// The whole window again from the last picture, the notice over it.
+    void repaintWhole();
     bool speakerBusy();
     /// When a wait from `now_ns` towards `deadline_ns` wakes: at the latest after the
     /// longest sleep, and at the next tone tick while the speaker may change.
@@ -94,6 +111,7 @@ private:
     std::string name_;
     std::chrono::steady_clock::time_point start_;
     std::int64_t day_start_ns_ = 0;
+    ScaleMode scale_;
     posix::SignalWatch signals_;
     posix::TerminalInput terminal_;
     bool video_up_ = false;
@@ -103,7 +121,12 @@ private:
     std::unique_ptr<SdlAudio> audio_;
 
     SDL_Surface* surface_ = nullptr; // owned by the window
+    /// The window's pixel values of the 16 colours.
+    std::array<std::uint32_t, 16> colours_{};
     WindowPicture picture_;
+    WindowNotice notice_;
+    /// The last readout, which a fullscreen window shows as a notice.
+    std::string readout_;
     /// The whole window goes up with the next picture (it was repainted, or exposed).
     bool send_whole_ = true;
 

@@ -1,5 +1,7 @@
 #include "platform/sdl/window_picture.h"
 
+#include "platform/sdl/pixel_store.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -7,26 +9,6 @@
 namespace tidepool::sdl {
 
 namespace {
-
-/// Stores a pixel value as SDL lays it out in a surface of `Bpp` bytes a pixel.
-template <int Bpp> void store(std::uint8_t* at, std::uint32_t value) {
-    if constexpr (Bpp == 4) {
-        std::memcpy(at, &value, 4);
-    } else if constexpr (Bpp == 2) {
-        const auto half = static_cast<std::uint16_t>(value);
-        std::memcpy(at, &half, 2);
-    } else if constexpr (Bpp == 1) {
-        *at = static_cast<std::uint8_t>(value);
-    } else if constexpr (std::endian::native == std::endian::little) {
-        at[0] = static_cast<std::uint8_t>(value);
-        at[1] = static_cast<std::uint8_t>(value >> 8);
-        at[2] = static_cast<std::uint8_t>(value >> 16);
-    } else {
-        at[0] = static_cast<std::uint8_t>(value >> 16);
-        at[1] = static_cast<std::uint8_t>(value >> 8);
-        at[2] = static_cast<std::uint8_t>(value);
-    }
-}
 
 template <int Bpp> void fill(std::uint8_t* line, int from, int to, std::uint32_t value) {
     for (int column = from; column < to; ++column) {
@@ -63,6 +45,30 @@ bool same32(const std::uint8_t* a, const std::uint8_t* b) {
             (load8(a + 16) ^ load8(b + 16)) | (load8(a + 24) ^ load8(b + 24))) == 0;
 }
 
+/// Copies the pixels of `now` that differ from `old` in columns first..last into `old`, and
+/// hands each stretch of them to `changed(from, to)`, left to right.
+template <typename Changed>
+void takeChanges(const std::uint8_t* now, std::uint8_t* old, int first, int last,
+                 Changed&& changed) {
+    for (int x = first; x <= last;) {
+        if (last - x >= 31 && same32(now + x, old + x)) {
+            x += 32;
+        } else if (last - x >= 7) {
+            if (const std::uint64_t differ = differing8(now + x, old + x); differ != 0) {
+                std::memcpy(old + x, now + x, 8);
+                changed(x + firstByte(differ), x + lastByte(differ));
+            }
+            x += 8;
+        } else {
+            if (now[x] != old[x]) {
+                old[x] = now[x];
+                changed(x, x);
+            }
+            ++x;
+        }
+    }
+}
+
 std::int64_t area(const SDL_Rect& rect) {
     return static_cast<std::int64_t>(rect.w) * rect.h;
 }
@@ -70,30 +76,26 @@ std::int64_t area(const SDL_Rect& rect) {
 } // namespace
 
 void WindowPicture::layout(int width, int height, int bytes_per_pixel,
-                           const std::array<std::uint32_t, 16>& colours) {
+                           const std::array<std::uint32_t, 16>& colours, ScaleMode mode,
+                           bool byte_channels) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     bytes_per_pixel_ = std::clamp(bytes_per_pixel, 1, 4);
     colours_ = colours;
-    // The largest whole factor that fits; in a window smaller than the picture, the largest
-    // size of the picture's shape that fits. Either way letterboxed in black.
-    const int w = std::max(width_, 1);
-    const int h = std::max(height_, 1);
-    int shown_w = Screen::width_px;
-    int shown_h = Screen::height_px;
-    const int factor = std::min(w / Screen::width_px, h / Screen::height_px);
-    if (factor >= 1) {
-        shown_w *= factor;
-        shown_h *= factor;
-    } else if (w * Screen::height_px <= h * Screen::width_px) {
-        shown_w = w;
-        shown_h = std::max(1, w * Screen::height_px / Screen::width_px);
-    } else {
-        shown_h = h;
-        shown_w = std::max(1, h * Screen::width_px / Screen::height_px);
+    place_ = placePicture(std::max(width_, 1), std::max(height_, 1), mode);
+    smoothed_ =
+        place_.smoothed() && byte_channels && bytes_per_pixel_ >= 3 && width_ > 0 && height_ > 0;
+    whole_ = true;
+    if (smoothed_) {
+        layoutSmoothed();
+        return;
     }
-    const int offset_x = (width_ - shown_w) / 2;
-    const int offset_y = (height_ - shown_h) / 2;
+    mixed_ = {};
+    line_ = {};
+    const int shown_w = place_.width;
+    const int shown_h = place_.height;
+    const int offset_x = place_.x;
+    const int offset_y = place_.y;
     // Screen column x covers window columns edge_x_[x] up to edge_x_[x + 1]: nearest pixel,
     // so that scaled down some columns cover none. Inside the window whatever its size.
     for (int x = 0; x <= Screen::width_px; ++x) {
@@ -104,11 +106,13 @@ void WindowPicture::layout(int width, int height, int bytes_per_pixel,
         edge_y_[static_cast<std::size_t>(y)] = std::clamp(
             offset_y + (y * shown_h + Screen::height_px - 1) / Screen::height_px, 0, height_);
     }
-    whole_ = true;
 }
 
 bool WindowPicture::paint(const Screen& screen, const ChangedRows& changes, Pixels pixels) {
     bands_.clear();
+    if (smoothed_) {
+        return paintSmoothed(screen, changes, pixels);
+    }
     if (pixels.first_row == nullptr || whole_) {
         for (int y = 0; y < Screen::height_px && changes.any; ++y) {
             if (changes.rowChanged(y)) {
@@ -248,23 +252,7 @@ void WindowPicture::paintRows(const Screen& screen, const ChangedRows& changes, 
                 }
             }
         };
-        for (int x = changes.first[static_cast<std::size_t>(y)]; x <= last;) {
-            if (last - x >= 31 && same32(now + x, old + x)) {
-                x += 32;
-            } else if (last - x >= 7) {
-                if (const std::uint64_t differ = differing8(now + x, old + x); differ != 0) {
-                    std::memcpy(old + x, now + x, 8);
-                    changed(x + firstByte(differ), x + lastByte(differ));
-                }
-                x += 8;
-            } else {
-                if (now[x] != old[x]) {
-                    old[x] = now[x];
-                    changed(x, x);
-                }
-                ++x;
-            }
-        }
+        takeChanges(now, old, changes.first[static_cast<std::size_t>(y)], last, changed);
         if (changed_last < 0 || !shows) {
             continue;
         }
@@ -279,17 +267,292 @@ void WindowPicture::paintRows(const Screen& screen, const ChangedRows& changes, 
 
 void WindowPicture::addBand(const SDL_Rect& rect) {
     if (!bands_.empty()) {
-        // Rows come top to bottom: the band grows down to this row, across both.
+        // Rows come top to bottom: the band grows down to this one, across both.
         SDL_Rect& band = bands_.back();
         const int left = std::min(band.x, rect.x);
         const int right = std::max(band.x + band.w, rect.x + rect.w);
-        const SDL_Rect merged{left, band.y, right - left, rect.y + rect.h - band.y};
+        const int bottom = std::max(band.y + band.h, rect.y + rect.h);
+        const SDL_Rect merged{left, band.y, right - left, bottom - band.y};
         if (area(merged) <= area(band) + area(rect) + request_cost_px) {
             band = merged;
             return;
         }
     }
     bands_.push_back(rect);
+}
+
+// --- Smoothed -------------------------------------------------------------------------
+
+namespace {
+
+/// Mixing pixel values byte by byte: two bytes of a value in each half of a 64-bit word, so
+/// that 65536 shares of 255 fit in each 32-bit lane.
+std::uint64_t evenBytes(std::uint32_t value) {
+    return (value & 0xFFU) | (static_cast<std::uint64_t>(value & 0xFF0000U) << 16);
+}
+std::uint64_t oddBytes(std::uint32_t value) {
+    return ((value >> 8) & 0xFFU) | (static_cast<std::uint64_t>((value >> 24) & 0xFFU) << 32);
+}
+
+struct Mix {
+    std::uint64_t even = 0;
+    std::uint64_t odd = 0;
+    void add(std::uint32_t value, std::uint32_t share) {
+        even += evenBytes(value) * share;
+        odd += oddBytes(value) * share;
+    }
+    std::uint32_t value() const {
+        constexpr std::uint64_t half = 0x0000'8000'0000'8000ULL; // rounds to the nearest
+        const std::uint64_t e = even + half;
+        const std::uint64_t o = odd + half;
+        return static_cast<std::uint32_t>(((e >> 16) & 0xFFU) | (((o >> 16) & 0xFFU) << 8) |
+                                          (((e >> 48) & 0xFFU) << 16) |
+                                          (((o >> 48) & 0xFFU) << 24));
+    }
+};
+
+constexpr std::uint32_t whole_share = 65536;
+
+/// Two pixel values mixed, `share` of 65536 of the second: most smoothed pixels mix two.
+[[gnu::always_inline]] inline std::uint32_t mixTwo(std::uint32_t a, std::uint32_t b,
+                                                   std::uint32_t share) {
+    Mix mix;
+    mix.add(a, whole_share - share);
+    mix.add(b, share);
+    return mix.value();
+}
+
+} // namespace
+
+void WindowPicture::Axis::build(int screen_px, int window_px) {
+    taps.assign(static_cast<std::size_t>(window_px), {});
+    weights.clear();
+    reach_first.assign(static_cast<std::size_t>(screen_px), window_px);
+    reach_last.assign(static_cast<std::size_t>(screen_px), -1);
+    // In units of 1 / (screen_px * window_px) of the picture's length: screen pixel c spans
+    // [c * window_px, (c + 1) * window_px), window pixel p spans [p * screen_px, ...).
+    const auto n = static_cast<std::int64_t>(screen_px);
+    const auto m = static_cast<std::int64_t>(window_px);
+    for (std::int64_t p = 0; p < m; ++p) {
+        const std::int64_t begin = p * n;
+        const std::int64_t end = begin + n;
+        const std::int64_t first = begin / m;
+        const std::int64_t last = (end - 1) / m;
+        Taps& tap = taps[static_cast<std::size_t>(p)];
+        tap.first = static_cast<int>(first);
+        tap.count = static_cast<int>(last - first + 1);
+        tap.weights_at = static_cast<int>(weights.size());
+        std::uint32_t given = 0;
+        std::size_t largest = weights.size();
+        for (std::int64_t c = first; c <= last; ++c) {
+            const std::int64_t covered = std::min((c + 1) * m, end) - std::max(c * m, begin);
+            const auto share = static_cast<std::uint32_t>((covered * whole_share + n / 2) / n);
+            weights.push_back(share);
+            if (share > weights[largest]) {
+                largest = weights.size() - 1;
+            }
+            given += share;
+            auto& reach_f = reach_first[static_cast<std::size_t>(c)];
+            auto& reach_l = reach_last[static_cast<std::size_t>(c)];
+            reach_f = std::min(reach_f, static_cast<int>(p));
+            reach_l = std::max(reach_l, static_cast<int>(p));
+        }
+        // The shares add up to the whole: the rounding goes to the largest.
+        weights[largest] += whole_share - given;
+    }
+}
+
+void WindowPicture::layoutSmoothed() {
+    across_.build(Screen::width_px, place_.width);
+    down_.build(Screen::height_px, place_.height);
+    // Room for the screen rows that the window rows of any one screen row mix.
+    int span = 1;
+    for (int y = 0; y < Screen::height_px; ++y) {
+        const Taps& top = down_.taps[static_cast<std::size_t>(
+            std::min(down_.reach_first[static_cast<std::size_t>(y)], place_.height - 1))];
+        const Taps& bottom = down_.taps[static_cast<std::size_t>(
+            std::max(down_.reach_last[static_cast<std::size_t>(y)], 0))];
+        span = std::max(span, bottom.first + bottom.count - top.first);
+    }
+    mixed_.assign(static_cast<std::size_t>(place_.width) * static_cast<std::size_t>(span), 0);
+    line_.assign(static_cast<std::size_t>(place_.width), 0);
+    mixed_first_ = 0;
+    mixed_rows_ = 0;
+}
+
+void WindowPicture::mixAcross(int y, int from, int to) {
+    const std::uint8_t* row = &shown_[static_cast<std::size_t>(y) * Screen::width_px];
+    std::uint32_t* mixed = &mixed_[static_cast<std::size_t>(y - mixed_first_) * line_.size()];
+    for (int p = from; p <= to; ++p) {
+        const Taps& tap = across_.taps[static_cast<std::size_t>(p)];
+        if (tap.count == 1) {
+            mixed[p] = colours_[row[tap.first] & 0x0F];
+            continue;
+        }
+        if (tap.count == 2) {
+            mixed[p] = mixTwo(colours_[row[tap.first] & 0x0F], colours_[row[tap.first + 1] & 0x0F],
+                              across_.weights[static_cast<std::size_t>(tap.weights_at + 1)]);
+            continue;
+        }
+        Mix mix;
+        for (int i = 0; i < tap.count; ++i) {
+            mix.add(colours_[row[tap.first + i] & 0x0F],
+                    across_.weights[static_cast<std::size_t>(tap.weights_at + i)]);
+        }
+        mixed[p] = mix.value();
+    }
+}
+
+template <int Bpp> void WindowPicture::writeSmoothedRow(int row, int from, int to, Pixels px) {
+    const Taps& tap = down_.taps[static_cast<std::size_t>(row)];
+    const std::size_t stride = line_.size();
+    const std::uint32_t* values =
+        &mixed_[static_cast<std::size_t>(tap.first - mixed_first_) * stride];
+    if (tap.count == 2) {
+        const std::uint32_t share = down_.weights[static_cast<std::size_t>(tap.weights_at + 1)];
+        const std::uint32_t* below = values + stride;
+        for (int p = from; p <= to; ++p) {
+            line_[static_cast<std::size_t>(p)] = mixTwo(values[p], below[p], share);
+        }
+        values = line_.data();
+    } else if (tap.count > 2) {
+        for (int p = from; p <= to; ++p) {
+            Mix mix;
+            for (int i = 0; i < tap.count; ++i) {
+                mix.add(values[static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(p)],
+                        down_.weights[static_cast<std::size_t>(tap.weights_at + i)]);
+            }
+            line_[static_cast<std::size_t>(p)] = mix.value();
+        }
+        values = line_.data();
+    }
+    std::uint8_t* line = px.first_row + static_cast<std::ptrdiff_t>(place_.y + row) * px.pitch +
+                         static_cast<std::ptrdiff_t>(place_.x) * Bpp;
+    // Runs are a few pixels long: a loop, not a call to memcpy.
+    for (int p = from; p <= to; ++p) {
+        store<Bpp>(line + static_cast<std::ptrdiff_t>(p) * Bpp, values[p]);
+    }
+}
+
+void WindowPicture::writeSmoothedRow(int row, int from, int to, Pixels px) {
+    if (bytes_per_pixel_ == 4) {
+        writeSmoothedRow<4>(row, from, to, px);
+    } else {
+        writeSmoothedRow<3>(row, from, to, px);
+    }
+}
+
+void WindowPicture::fillBorders(Pixels px) {
+    const std::uint32_t black = colours_[0];
+    for (int row = 0; row < height_; ++row) {
+        std::uint8_t* line = px.first_row + static_cast<std::ptrdiff_t>(row) * px.pitch;
+        const bool inside = row >= place_.y && row < place_.y + place_.height;
+        if (bytes_per_pixel_ == 4) {
+            if (inside) {
+                fill<4>(line, 0, place_.x, black);
+                fill<4>(line, place_.x + place_.width, width_, black);
+            } else {
+                fill<4>(line, 0, width_, black);
+            }
+        } else if (inside) {
+            fill<3>(line, 0, place_.x, black);
+            fill<3>(line, place_.x + place_.width, width_, black);
+        } else {
+            fill<3>(line, 0, width_, black);
+        }
+    }
+}
+
+void WindowPicture::paintSmoothedRun(int y, int first, int last, Pixels px, int& row_from,
+                                     int& row_to) {
+    const int from = across_.reach_first[static_cast<std::size_t>(first)];
+    const int to = across_.reach_last[static_cast<std::size_t>(last)];
+    const int top = down_.reach_first[static_cast<std::size_t>(y)];
+    const int bottom = down_.reach_last[static_cast<std::size_t>(y)];
+    // The screen rows those window rows mix, mixed across here and now: a store of every
+    // row mixed would be read where the caches no longer hold it.
+    const Taps& first_tap = down_.taps[static_cast<std::size_t>(top)];
+    const Taps& last_tap = down_.taps[static_cast<std::size_t>(bottom)];
+    mixed_first_ = first_tap.first;
+    mixed_rows_ = 0; // holds only these columns
+    for (int r = first_tap.first; r < last_tap.first + last_tap.count; ++r) {
+        mixAcross(r, from, to);
+    }
+    for (int row = top; row <= bottom; ++row) {
+        writeSmoothedRow(row, from, to, px);
+    }
+    row_from = std::min(row_from, from);
+    row_to = std::max(row_to, to);
+}
+
+bool WindowPicture::paintSmoothed(const Screen& screen, const ChangedRows& changes, Pixels px) {
+    const bool whole = whole_ || px.first_row == nullptr;
+    // Each run of changed pixels is mixed across, and the window pixels it reaches are mixed
+    // down, with the rows around it as they stand: a window pixel that a later run reaches
+    // too is mixed again then, from what has changed by then, so the last mix holds every
+    // change.
+    for (int y = 0; y < Screen::height_px && changes.any; ++y) {
+        if (const int ahead = y + prefetch_rows;
+            ahead < Screen::height_px && changes.rowChanged(ahead)) {
+            prefetchRow(screen, changes, ahead);
+        }
+        if (!changes.rowChanged(y)) {
+            continue;
+        }
+        const std::size_t at = static_cast<std::size_t>(y) * Screen::width_px;
+        const std::uint8_t* now = &screen.pixels()[at];
+        std::uint8_t* old = &shown_[at];
+        int first = -1;
+        int last = -1;
+        // What the row's runs reach across: one band for the row, as unsmoothed.
+        int row_from = place_.width;
+        int row_to = -1;
+        const int end = changes.last[static_cast<std::size_t>(y)];
+        auto changed = [&](int from, int to) {
+            if (first >= 0 && from - last > run_gap_px && !whole) {
+                paintSmoothedRun(y, first, last, px, row_from, row_to);
+                first = -1;
+            }
+            first = first < 0 ? from : first;
+            last = to;
+        };
+        takeChanges(now, old, changes.first[static_cast<std::size_t>(y)], end, changed);
+        if (first >= 0 && !whole) {
+            paintSmoothedRun(y, first, last, px, row_from, row_to);
+        }
+        if (row_from <= row_to) {
+            const int top = down_.reach_first[static_cast<std::size_t>(y)];
+            const int bottom = down_.reach_last[static_cast<std::size_t>(y)];
+            addBand(SDL_Rect{place_.x + row_from, place_.y + top, row_to - row_from + 1,
+                             bottom - top + 1});
+        }
+    }
+    if (px.first_row == nullptr) {
+        whole_ = true;
+        return false;
+    }
+    if (whole) {
+        fillBorders(px);
+        // Window row by window row, the screen rows it mixes across the whole width, each
+        // mixed once while the rows that follow still mix it.
+        mixed_rows_ = 0;
+        for (int row = 0; row < place_.height; ++row) {
+            const Taps& tap = down_.taps[static_cast<std::size_t>(row)];
+            if (tap.first < mixed_first_ || tap.first + tap.count > mixed_first_ + mixed_rows_) {
+                mixed_first_ = tap.first;
+                mixed_rows_ = tap.count;
+                for (int r = tap.first; r < tap.first + tap.count; ++r) {
+                    mixAcross(r, 0, place_.width - 1);
+                }
+            }
+            writeSmoothedRow(row, 0, place_.width - 1, px);
+        }
+        mixed_rows_ = 0;
+        bands_.clear();
+        whole_ = false;
+        return true;
+    }
+    return false;
 }
 
 } // namespace tidepool::sdl

@@ -1,0 +1,55 @@
+#include "platform/notices.h"
+
+#include <filesystem>
+
+namespace tidepool::notice {
+
+std::string shownPath(std::string_view path, std::string_view home) {
+    std::error_code error;
+    const std::filesystem::path whole =
+        std::filesystem::absolute(std::filesystem::path(path), error).lexically_normal();
+    if (error) {
+        return std::string(path);
+    }
+    std::string shown = whole.string();
+    std::string folder(home);
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    if (folder.size() > 1 && shown.size() > folder.size() && shown.starts_with(folder) &&
+        shown[folder.size()] == '/') {
+        shown = "~" + shown.substr(folder.size());
+    }
+    return shown;
+}
+
+Notice saved(std::string_view path) {
+    return {"Saved " + std::string(path), shown_ns};
+}
+
+Notice notSaved(std::string_view why) {
+    return {"Not saved: " + std::string(why), failure_shown_ns};
+}
+
+Notice recording() {
+    return {"Recording\u2026 Ctrl+Shift+F5 stops", shown_ns};
+}
+
+Notice paced(int fps) {
+    return {std::to_string(fps) + " fps", shown_ns};
+}
+
+Notice paused() {
+    return {"Paused \u2014 any key goes on", 0};
+}
+
+Notice scaled(ScaleMode mode) {
+    return {mode == ScaleMode::crisp ? "Crisp: whole factors" : "Sharp: as large as fits",
+            shown_ns};
+}
+
+Notice readout(std::string_view text) {
+    return {std::string(text), shown_ns};
+}
+
+} // namespace tidepool::notice
