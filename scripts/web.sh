@@ -46,7 +46,9 @@ test)
     ctest --test-dir "$build_dir" --output-on-failure
     [ -x "$native/tidepool" ] || bash scripts/build.sh "$native" -DTIDEPOOL_TESTS=OFF
     native=$(cd "$native" && pwd)
-    (cd tests/web && TIDEPOOL_WEB_SITE="$site" TIDEPOOL_BIN_DIR="$native" node --test)
+    # One test file at a time: the sound tests hold their ticks on the audio clock, which a
+    # busy machine (another file's long run on virtual time) can make them miss.
+    (cd tests/web && TIDEPOOL_WEB_SITE="$site" TIDEPOOL_BIN_DIR="$native" node --test --test-concurrency=1)
     ;;
 picture)
     site=$build_dir/site

@@ -34,7 +34,10 @@ describe('a hidden page', () => {
             const count = await page.evaluate(() => window.tidepool.tones.length);
             await page.keyboard.press('-');
             await page.waitForFunction((n) => window.tidepool.tones.length > n, count);
-            return page.evaluate((n) => ({ tick: window.tidepool.tones[n].tick, at: performance.now() }), count);
+            const taken = await page.evaluate((n) => ({ tick: window.tidepool.tones[n].tick, at: performance.now() }), count);
+            // The beep reaches the audio clock.
+            await page.waitForFunction((n) => window.tidepool.tones[n].soundsAt !== null, count);
+            return taken;
         };
         const first = await beep();
         await page.evaluate(() => window.tidepoolTest.setHidden(true));
@@ -46,18 +49,19 @@ describe('a hidden page', () => {
         const held = await pictureDigest(page);
         await page.evaluate(() => window.tidepoolTest.setHidden(false));
         assert.ok(await answers(page, 1000), 'the page answers once shown');
-        await page.waitForFunction((digest) => {
-            const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
-            let hash = 2166136261;
-            for (let i = 0; i < data.length; i += 4) hash = Math.imul(hash ^ data[i] ^ data[i + 1] << 8 ^ data[i + 2] << 16, 16777619);
-            return (hash >>> 0) !== digest;
-        }, held, { timeout: 2000 });
+        let moved = false;
+        for (let tries = 0; tries < 20 && !moved; ++tries) {
+            await page.waitForTimeout(100);
+            moved = (await pictureDigest(page)) !== held;
+        }
+        assert.ok(moved, 'the waves move again at once');
         const second = await beep();
         // The run's time stood still while hidden: the beeps lie apart by the time shown.
         const runSeconds = (second.tick - first.tick) * 2048 / TIMER_HZ;
         const pageSeconds = (second.at - first.at) / 1000;
         assert.ok(runSeconds < pageSeconds - hiddenMs / 1000 + 1,
                   `${runSeconds.toFixed(2)} s of run time in ${pageSeconds.toFixed(2)} s, ${hiddenMs / 1000} s of them hidden`);
+        assert.equal(await page.evaluate(() => window.tidepool.lateBlocks), 0, 'no sound came late');
         assert.deepEqual(page.errors, []);
         await context.close();
     });
@@ -70,7 +74,10 @@ describe('a long run on virtual time', () => {
         assert.ok(await answers(page, 1000), 'the page answers during the run');
         assert.match(await page.locator('#progress-text').textContent(),
                      /^On virtual time: \d+\.\d s of 80000 s, frame \d+$/);
-        await page.click('#stop');
+        // Stop is there for the keyboard alone too.
+        await page.keyboard.press('Tab');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'stop');
+        await page.keyboard.press('Enter');
         await waitForState(page, 'ended');
         assert.equal(await page.evaluate(() => window.tidepool.exitStatus), 0);
         assert.equal(await page.locator('#progress').isVisible(), false);
@@ -186,6 +193,8 @@ describe('what the program writes', () => {
         await page.waitForTimeout(400); // the prompt empties the keyboard buffer first
         await page.keyboard.press('a');
         await waitForState(page, 'ended');
+        const native = runNative('tidepool', ['--headless', '--machine', 'graphics=no']);
+        assert.equal(await messages(page), native.stdout + native.stderr);
         await page.context().close();
     });
 });

@@ -1,5 +1,6 @@
 #include "platform/web/virtual_time_run.h"
 
+#include "platform/pc/timebase.h"
 #include "platform/web/page_bridge.h"
 
 namespace tidepool::web {

@@ -1,6 +1,7 @@
 // The keys the program reads: the browser's key events and the on-screen pad, queued for
 // the program as a key, its code and the modifiers held (the program's key table makes PC
 // keys of them), and which keys stay the page's (Tab, a control's own keys, Alt+Enter).
+import { params } from './address.js';
 import { toggleFullscreen } from './picture.js';
 import { resumeSound } from './sound.js';
 import { $, tidepool } from './status.js';
@@ -72,8 +73,8 @@ function onKeyDown(event) {
         return;
     }
     if (controlTakes(target, event)) return;
-    if (tidepool.state === 'ended') {
-        return;
+    if (tidepool.state === 'ended' || params.has('headless')) {
+        return; // no program reads them (a run on virtual time takes its keys from --type)
     }
     event.preventDefault();
     queueKey({ code: event.code, key: event.key, modifiers: modifiers(event) });
