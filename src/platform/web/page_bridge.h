@@ -68,7 +68,7 @@ void breathe();
 /// How far a run on virtual time has come, for the page's progress line.
 void progress(double virtual_s, double frames);
 /// Lets the page run until it has drawn its next picture, or for `ms` milliseconds at
-/// most; at once while the page is hidden.
+/// most (no limit when 0); at once while the page is hidden.
 void waitForDraw(int ms);
 
 } // namespace page

@@ -91,7 +91,8 @@ void WebPlatform::frameStart() {
     const std::int64_t give_up = now() + longest_draw_hold_ns;
     while (picture_->drawn != picture_->version && now() < give_up) {
         catchUp();
-        page::waitForDraw(ms_per_draw_wait);
+        // With the speaker quiet no tick needs meeting: the animation frame alone wakes it.
+        page::waitForDraw(speakerQuiet(now()) ? 0 : ms_per_draw_wait);
         holdWhileHidden();
     }
     PlatformBase::frameStart();

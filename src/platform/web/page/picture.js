@@ -104,11 +104,12 @@ export function atNextFrame(wake) {
     askForFrame();
 }
 
-/// Resolves once the next animation frame has drawn, or after `ms` at most.
+/// Resolves once the next animation frame has drawn, or after `ms` at most (no limit
+/// when 0: no timer then).
 export function waitForDraw(ms) {
     if (document.hidden) return Promise.resolve();
     return new Promise((wake) => {
-        const timer = setTimeout(wake, ms);
+        const timer = ms > 0 ? setTimeout(wake, ms) : null;
         drawWaiters.push(() => {
             clearTimeout(timer);
             wake();
