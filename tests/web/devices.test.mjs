@@ -224,6 +224,33 @@ describe('scaling', () => {
         await shrunk.close();
     });
 
+    test('the program\'s line drawing keeps a lit pixel in every device column, sharp and shrunk', async () => {
+        const small = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 1 };
+        for (const [device, options] of [['laptop 1366 x 768', devices['laptop 1366 x 768']],
+                                         ['laptop 1920 x 1080 at 150 %', devices['laptop 1920 x 1080 at 150 %']],
+                                         ['a 360 x 640 screen at 1 x (shrunk)', small]]) {
+            const context = await session.browser.newContext(options);
+            const page = await session.open('?program=tidepool&headless&type=x%201&frames=30', context);
+            await waitForState(page, 'ended');
+            const dark = await page.evaluate(() => {
+                const view = document.getElementById('view');
+                const data = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
+                const dark = [];
+                for (let x = 0; x < view.width; ++x) {
+                    let brightest = 0;
+                    for (let y = 0; y < view.height; ++y) {
+                        const i = (y * view.width + x) * 4;
+                        brightest = Math.max(brightest, data[i], data[i + 1], data[i + 2]);
+                    }
+                    if (brightest < 40) dark.push(x);
+                }
+                return dark;
+            });
+            assert.deepEqual(dark, [], `${device}: the line crosses every column`);
+            await context.close();
+        }
+    });
+
     test('frames drawn in parts leave the view as the whole picture drawn at once', async () => {
         for (const [device, scale] of [['laptop 1366 x 768', 'sharp'], ['laptop 1920 x 1080 at 150 %', 'sharp'],
                                        ['laptop 1280 x 800 at 125 %', 'crisp']]) {
@@ -252,6 +279,7 @@ describe('scaling', () => {
         const sharp = await page.evaluate(() => window.tidepool.placement.width);
         assert.ok(sharp > 800, `sharp: as large as fits (${sharp} px wide)`);
         await page.selectOption('#scale', 'crisp');
+        assert.equal(await page.locator('#status').textContent(), 'Crisp: whole factors');
         assert.deepEqual(await page.evaluate(() => [window.tidepool.placement.width, window.tidepool.placement.height]),
                          [640, 480]);
         assert.match(page.url(), /scale=crisp/);
@@ -420,6 +448,7 @@ describe('the pace', () => {
         await readoutHas(page, 'lines  60 fps');
         await page.keyboard.press('Control+F11');
         await readoutHas(page, 'lines  45 fps');
+        assert.equal(await page.locator('#status').textContent(), '45 fps', 'the notice says it');
         await page.keyboard.press('Control+F11');
         await readoutHas(page, 'lines  30 fps');
         await page.click('#faster');
@@ -429,6 +458,14 @@ describe('the pace', () => {
         await readoutHas(page, 'lines  90 fps');
         await page.click('#slower');
         await readoutHas(page, 'lines  60 fps');
+        // A pause says so as long as it lasts; the pace changes in it and it goes on.
+        await page.keyboard.press('Pause');
+        await page.waitForFunction(() => document.getElementById('status').textContent === 'Paused — any key goes on');
+        await page.keyboard.press('Control+F12');
+        await page.waitForFunction(() => document.getElementById('status').textContent === '90 fps');
+        await page.keyboard.press('2'); // ends the pause, dropped
+        await readoutHas(page, 'lines  90 fps');
+        await page.waitForFunction(() => document.getElementById('status').textContent === '');
         await page.context().close();
     });
 });
@@ -453,8 +490,8 @@ describe('the link', () => {
         const asked = new URL(link).searchParams;
         assert.equal(asked.get('program'), 'tidepool2');
         assert.equal(asked.get('fps'), '45');
-        assert.equal(asked.get('type'), 'x 3 up up left + a',
-                     'the keys the program got since the last ENTER (the one that ended the pause it dropped)');
+        assert.equal(asked.get('type'), 'x up up left + a',
+                     'since the last ENTER, the steps and the drawing chosen last (the key that ended the pause dropped)');
         assert.equal(page.url(), link, 'the address follows');
         await page.click('#copy-link');
         assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);

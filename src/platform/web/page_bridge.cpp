@@ -1,5 +1,6 @@
 #include "platform/web/page_bridge.h"
 
+#include "platform/notices.h"
 #include "platform/placement.h"
 
 #include <emscripten.h>
@@ -32,6 +33,9 @@ EM_JS(int, tidepool_next_key, (char* code, int code_size, char* key, int key_siz
 });
 EM_JS(void, tidepool_key_typed, (const char* name), {
     Module.page.keyTyped(UTF8ToString(name));
+});
+EM_JS(void, tidepool_notice, (const char* text, double ms), {
+    Module.page.showNotice(UTF8ToString(text), ms);
 });
 EM_JS(int, tidepool_stop_requested, (), {
     return Module.page.stopRequested() ? 1 : 0;
@@ -122,6 +126,10 @@ void keyTyped(std::string_view name) {
     tidepool_key_typed(std::string(name).c_str());
 }
 
+void showNotice(std::string_view text, double ms) {
+    tidepool_notice(std::string(text).c_str(), ms);
+}
+
 bool stopRequested() {
     return tidepool_stop_requested() != 0;
 }
@@ -182,4 +190,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tidepool_place_picture(int area_width, int 
         crisp != 0 ? tidepool::ScaleMode::crisp : tidepool::ScaleMode::sharp);
     tidepool_placed(place.x, place.y, place.width, place.height, place.factor,
                     place.shrinks ? 1 : 0);
+}
+
+/// The page's scaling changed (`crisp` as above): its notice shows in the status line.
+extern "C" EMSCRIPTEN_KEEPALIVE void tidepool_scaling_changed(int crisp) {
+    const tidepool::Notice notice = tidepool::notice::scaled(
+        crisp != 0 ? tidepool::ScaleMode::crisp : tidepool::ScaleMode::sharp);
+    tidepool::web::page::showNotice(notice.text, static_cast<double>(notice.shown_ns) / 1e6);
 }

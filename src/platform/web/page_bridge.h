@@ -44,6 +44,9 @@ bool nextKey(PageKey& key);
 bool stopRequested();
 /// A key from the page went into the keyboard buffer, by its --type name.
 void keyTyped(std::string_view name);
+/// Shows a notice (notices.h) in the page's status line for `ms` milliseconds, or until the
+/// next one when `ms` is 0; an empty text clears the line.
+void showNotice(std::string_view text, double ms);
 /// The local time of day in ns since midnight.
 std::int64_t localTimeOfDayNs();
 /// Milliseconds since the page's time origin, with fractions.

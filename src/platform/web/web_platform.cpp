@@ -106,6 +106,10 @@ void WebPlatform::showReadout(std::string_view text) {
     page::setReadout(text);
 }
 
+void WebPlatform::showNotice(const Notice& notice) {
+    page::showNotice(notice.text, static_cast<double>(notice.shown_ns) / ns_per_ms);
+}
+
 // --- Keys -----------------------------------------------------------------------------
 
 void WebPlatform::pollEvents() {
@@ -151,7 +155,11 @@ void WebPlatform::keyPressed(const PageKey& press) {
 void WebPlatform::pauseUntilKey() {
     // As on a PC the program stands still while the machine goes on: the tone ticks run,
     // the page is drawn, and the next key ends the pause and is dropped. Ctrl+Break ends
-    // it too, and is not dropped.
+    // it too, and is not dropped. The notice says so as long as the pause lasts.
+    showNotice(notice::paused());
+    struct NoticeClearer {
+        ~NoticeClearer() { page::showNotice("", 0); }
+    } const clear_notice_when_done;
     for (;;) {
         holdWhileHidden();
         catchUp();

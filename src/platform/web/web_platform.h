@@ -17,7 +17,14 @@
 //    the page hidden end any wait at once. A picture that stands still asks the page for
 //    no frames.
 //  - Keys become PC key strings (web_keys.h). Pause holds the program until the next key,
-//    which is dropped; Ctrl+Break comes from Ctrl+Pause or Ctrl+Shift+B.
+//    which is dropped; Ctrl+Break comes from Ctrl+Pause or Ctrl+Shift+B; Ctrl+F11 and
+//    Ctrl+F12 (and the page's Slower and Faster) step the pace, as in the window. Every key
+//    that goes into the keyboard buffer is told to the page by its --type name, for the
+//    page's link to what is shown.
+//  - The page places and scales the picture by the shared placement rule, which it asks
+//    through tidepool_place_picture (page_bridge.cpp).
+//  - The notices (notices.h: a file saved, a recording, the pace, a pause, the scaling)
+//    show in the page's status line.
 //  - The speaker sounds through the page's audio (web_sound.h), timed by the ticks; the
 //    page rests its audio in a silence and starts it again for the next sound, each
 //    sound where it would have been (page/sound.js).
@@ -71,6 +78,8 @@ protected:
     /// The line under the picture.
     void showReadout(std::string_view text) override;
     std::int64_t frameEarlyNs() const override;
+    /// The page's status line.
+    void showNotice(const Notice& notice) override;
 
 private:
     void keyPressed(const PageKey& key);

@@ -1,23 +1,14 @@
 // The page's controls: fullscreen, screenshot, Record, the link, the pad, the pace, the
 // scaling, Mute and the volume, the program choice, "Start again", the Stop of a run on
-// virtual time and the reload to a new build; and the status line they speak in.
+// virtual time and the reload to a new build.
 import { params } from './address.js';
 import { currentLink } from './link.js';
 import { queueKey } from './keys.js';
-import { currentScaleMode, saveScreenshot, setScaleMode, toggleFullscreen, layout } from './picture.js';
+import { currentScaleMode, layout, saveScreenshot, setScaleMode, tellScaling, toggleFullscreen } from './picture.js';
 import { toggleRecording } from './recording.js';
 import { startAgain, stop, switchTo } from './run.js';
 import { setVolume, toggleMute } from './sound.js';
-import { $, tidepool } from './status.js';
-
-let statusTimer = 0;
-
-/// A short word in the status line, gone after a few seconds.
-function tell(text) {
-    $('status').textContent = text;
-    clearTimeout(statusTimer);
-    statusTimer = setTimeout(() => { $('status').textContent = ''; }, 3000);
-}
+import { $, tell, tidepool } from './status.js';
 
 function showPad(shown) {
     $('pad').hidden = !shown;
@@ -39,7 +30,7 @@ async function copyLink() {
         tell('Link copied');
     } catch {
         // No clipboard here: the link is shown to be copied by hand.
-        tell('Copy this link: ' + link);
+        tell('Copy this link: ' + link, 0);
     }
 }
 
@@ -67,6 +58,7 @@ export function wireControls() {
     $('scale').value = currentScaleMode();
     $('scale').addEventListener('change', () => {
         setScaleMode($('scale').value);
+        tellScaling();
         const url = new URL(location.href);
         url.searchParams.set('scale', currentScaleMode());
         history.replaceState(null, '', url);
@@ -75,6 +67,7 @@ export function wireControls() {
     // The pad where the main pointer is a finger; a button shows it elsewhere.
     const touch = matchMedia('(pointer: coarse)');
     showPad(touch.matches);
+    touch.addEventListener('change', () => showPad(touch.matches)); // a tablet's keyboard came or went
     $('pad-toggle').addEventListener('click', () => showPad($('pad').hidden));
     if (params.has('embed')) document.body.classList.add('embed');
 }

@@ -7,18 +7,13 @@ import { tidepool } from './status.js';
 const TITLE_KEY = 'x';
 
 /// The keys the program got since the run's start values (the last ENTER), by their
-/// --type names.
+/// --type names, kept short: the steps in their order and the drawing chosen last.
 let commands = [];
 
-/// The keys the address's own --type gave the run after its title key, up to the last ENTER.
+/// The keys the address's own --type gave the run after its title key.
 function typedAhead() {
     const words = (params.get('type') ?? '').split(/\s+/).filter((word) => word !== '');
-    return sinceStartValues(words.slice(1));
-}
-
-function sinceStartValues(names) {
-    const last = names.lastIndexOf('enter');
-    return names.slice(last + 1).filter((name) => name !== 'space');
+    return words.slice(1).reduce(withKey, []);
 }
 
 /// A new run: its keys start from the address's.
@@ -26,15 +21,22 @@ export function restartLink() {
     commands = typedAhead();
 }
 
+/// The keys that change a wavelength or the beam width; every other key but ENTER and SPACE
+/// chooses the drawing, and only the last of those counts.
+const STEPS = ['up', 'down', 'left', 'right', '+', '-'];
+
+function withKey(names, name) {
+    if (name === 'enter') return [];
+    if (name === '' || name === 'space') return names;
+    if (STEPS.includes(name)) return [...names, name];
+    return [...names.filter((earlier) => STEPS.includes(earlier)), name];
+}
+
 /// A key went into the program's keyboard buffer, by its --type name (Module.page.keyTyped;
 /// a Pause and the key that ends it never get there).
 export function keyTyped(name) {
     if (tidepool.state !== 'running') return; // the title's key ends the title and no more
-    if (name === 'enter') {
-        commands = [];
-    } else if (name !== '' && name !== 'space') {
-        commands.push(name);
-    }
+    commands = withKey(commands, name);
 }
 
 /// The pace the readout shows, in frames a second (0: unpaced); null before the waves.

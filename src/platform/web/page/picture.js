@@ -134,13 +134,22 @@ export function takePlacement(placement) {
     placed = placement;
 }
 
+/// The notice of the scaling now chosen, made by the program's module; none before it is ready.
+let scalingNotice = () => {};
+
 /// The rule of `programModule` places the picture from now on.
 export function usePlacementRule(programModule) {
     placeRule = (width, height, mode) => {
         programModule._tidepool_place_picture(width, height, mode === 'crisp' ? 1 : 0);
         return placed;
     };
+    scalingNotice = () => programModule._tidepool_scaling_changed(scaleMode === 'crisp' ? 1 : 0);
     layout();
+}
+
+/// Says in the status line which scaling is now chosen.
+export function tellScaling() {
+    scalingNotice();
 }
 
 export function setScaleMode(mode) {

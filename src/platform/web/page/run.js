@@ -11,7 +11,7 @@ import { attach, detach, drawNow, pictureChanged, showProgram, takePlacement, us
 import { clearKeys, nextKey } from './keys.js';
 import { recordingAtRun, recordingToggled } from './recording.js';
 import { playSound, restartSound } from './sound.js';
-import { $, tidepool } from './status.js';
+import { $, tell, tidepool } from './status.js';
 import { sleep, wakeShownWaiters, wakeSleepers, whenShown } from './visibility.js';
 
 let stopRequested = false;
@@ -66,6 +66,7 @@ const pageCalls = {
     recordingToggled,
     nextKey,
     keyTyped,
+    showNotice: tell,
     stopRequested() { return stopRequested; },
     waitForDraw,
     sleep,

@@ -1,7 +1,18 @@
-// What the page tells scripts (and tests) about itself, window.tidepool, and the lookup of
-// the page's elements that every part of the page uses.
+// What the page tells scripts (and tests) about itself, window.tidepool, the lookup of the
+// page's elements that every part of the page uses, and the status line where the notices
+// (the program's and the page's own) show.
 
 export const $ = (id) => document.getElementById(id);
+
+let statusTimer = 0;
+
+/// Shows `text` in the status line for `ms` milliseconds, or until the next notice when
+/// `ms` is 0; an empty text clears the line.
+export function tell(text, ms = 3000) {
+    $('status').textContent = text;
+    clearTimeout(statusTimer);
+    if (text !== '' && ms > 0) statusTimer = setTimeout(() => { $('status').textContent = ''; }, ms);
+}
 
 export const tidepool = {
     state: 'loading',
