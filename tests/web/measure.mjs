@@ -144,14 +144,16 @@ for (const program of ['tidepool', 'tidepool2']) {
         await page.keyboard.press('-');
         await page.waitForTimeout(150);
     }
+    // (A build of the page whose audio never rests has no audio clock to read.)
+    const rests = await page.evaluate(() => typeof window.tidepool.audioClock === 'function');
     let unbrokenMs = null;
     for (let i = 0; i < 3; ++i) {
         await page.keyboard.press('-'); // refused at width 5: a beep each
         await page.waitForTimeout(150);
-        unbrokenMs = await page.evaluate(lastBeepMs); // the last in unbroken sound
+        if (rests) unbrokenMs = await page.evaluate(lastBeepMs); // the last in unbroken sound
         await page.waitForTimeout(150);
     }
-    for (let i = 0; i < 3; ++i) {
+    for (let i = 0; i < (rests ? 3 : 0); ++i) {
         // A beep after a silence, once the audio has rested.
         await page.waitForFunction(() => window.tidepool.audioIdle, null, { timeout: 5000 });
         await page.keyboard.press('-');
