@@ -67,6 +67,29 @@ describe('a hidden page', () => {
     });
 });
 
+describe('a slow machine', () => {
+    test('every beep still sounds when the frames wait for the page all the time', async () => {
+        const page = await session.open('?program=tidepool');
+        await waitForState(page, 'title');
+        await page.keyboard.press('x');
+        await waitForState(page, 'running');
+        for (let i = 0; i < 5; ++i) await page.keyboard.press('-');
+        await page.waitForFunction(() => window.tidepool.readout.includes('beam 5'));
+        // So slow that each frame ends past its moment, leaving no time to sleep.
+        const cdp = await page.context().newCDPSession(page);
+        await cdp.send('Emulation.setCPUThrottlingRate', { rate: 20 });
+        for (let beep = 0; beep < 3; ++beep) {
+            const count = await page.evaluate(() => window.tidepool.tones.length);
+            await page.keyboard.press('-');
+            await page.waitForFunction((n) => window.tidepool.tones.length > n, count, { timeout: 10000 });
+            await page.waitForFunction((n) => window.tidepool.tones[n].soundsAt !== null, count, { timeout: 5000 })
+                .catch(() => assert.fail(`beep ${beep + 1} never reached the audio clock`));
+        }
+        await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+        await page.context().close();
+    });
+});
+
 describe('a long run on virtual time', () => {
     test('keeps the page answering, shows its progress, and ends on Stop as its limit would', async () => {
         const page = await session.open(address({ program: 'tidepool', headless: '', type: 'x 2', seconds: '80000' }));

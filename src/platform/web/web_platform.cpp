@@ -91,7 +91,10 @@ void WebPlatform::frameStart() {
     const std::int64_t give_up = now() + longest_draw_hold_ns;
     while (picture_->drawn != picture_->version && now() < give_up) {
         catchUp();
-        // With the speaker quiet no tick needs meeting: the animation frame alone wakes it.
+        // A frame that waits for the page may leave no time to sleep before the next one:
+        // the sound goes on from here too. With the speaker quiet no tick needs meeting:
+        // the animation frame alone wakes it.
+        sound_.pump(now());
         page::waitForDraw(speakerQuiet(now()) ? 0 : ms_per_draw_wait);
         holdWhileHidden();
     }
