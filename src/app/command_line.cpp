@@ -297,9 +297,15 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
             if (value.empty()) {
                 return bad_value("path");
             }
-            (option == "--wav"   ? options.wav
-             : option == "--gif" ? options.gif
-                                 : options.screenshot) = std::string(value);
+            auto& path = option == "--wav"   ? options.wav
+                         : option == "--gif" ? options.gif
+                                             : options.screenshot;
+            // The second would silently take the place of the first, and one file be lost.
+            if (path) {
+                return bad("option " + std::string(option) + " given twice (" + quote(*path) +
+                           ", then " + quote(value) + "): a run writes one such file");
+            }
+            path = std::string(value);
         } else if (option == "--shot-at") {
             const auto at = atFrame(value);
             if (!at || at->second.empty()) {

@@ -7,6 +7,7 @@
 #include "platform/record/wav_recording.h"
 #include "platform/record/wav_writer.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -46,18 +47,19 @@ std::vector<OutputPath> outputPaths(const RunOptions& options) {
 
 std::optional<std::string> outputsProblem(const RunOptions& options) {
     const std::vector<OutputPath> outputs = outputPaths(options);
-    for (auto output = outputs.begin(); output != outputs.end(); ++output) {
-        if (auto problem = outputPathProblem(output->path)) {
+    // Each path's entry is found once: a run may take thousands of shots.
+    std::map<std::string, const OutputPath*> written; // by the entry each writes
+    for (const OutputPath& output : outputs) {
+        if (auto problem = outputPathProblem(output.path)) {
             return problem;
         }
-        if (isThisProgram(output->path)) {
-            return "cannot write " + quote(output->path) + ": it is this program";
+        if (isThisProgram(output.path)) {
+            return "cannot write " + quote(output.path) + ": it is this program";
         }
-        for (auto earlier = outputs.begin(); earlier != output; ++earlier) {
-            if (sameOutputEntry(earlier->path, output->path)) {
-                return "cannot write " + quote(output->path) + " for " + output->option + ": " +
-                       earlier->option + " writes that file";
-            }
+        const auto [earlier, first] = written.emplace(outputEntry(output.path), &output);
+        if (!first) {
+            return "cannot write " + quote(output.path) + " for " + output.option + ": " +
+                   earlier->second->option + " writes that file";
         }
     }
     const auto length = shortestRun(options);
@@ -72,8 +74,8 @@ void addOutputs(PlatformBase& platform, const RunOptions& options, std::string_v
     if (options.screenshot) {
         platform.addRecorder(std::make_unique<ScreenshotAtEnd>(*options.screenshot));
     }
-    if (!options.shots_at.empty()) {
-        platform.addRecorder(std::make_unique<ScreenshotsAtFrames>(options.shots_at));
+    for (const auto& [frame, path] : options.shots_at) {
+        platform.addRecorder(std::make_unique<ScreenshotAtFrame>(frame, path));
     }
     if (options.wav) {
         platform.addRecorder(

@@ -273,6 +273,16 @@ void PlatformBase::restoreTextMode() {
     }
 }
 
+int PlatformBase::failuresTold() const {
+    int told = failures_told_;
+    for (const auto& recorder : recorders_) {
+        if (recorder) {
+            told += recorder->failuresSaid();
+        }
+    }
+    return told;
+}
+
 void PlatformBase::addRecorder(std::unique_ptr<Recorder> recorder) {
     recorder->tellTo([this](const RecorderNews& news) { showNotice(noticeOf(news)); });
     recorders_.push_back(std::move(recorder));
@@ -301,12 +311,10 @@ void PlatformBase::showPicture() {
     if (in_frame_) {
         return; // only complete frames are shown
     }
-    if (screenshot_asked_) {
-        screenshot_asked_ = false;
+    for (; screenshots_asked_ > 0; --screenshots_asked_) {
         tellRecorders([&](Recorder& recorder) { recorder.screenshotAsked(screen_); });
     }
-    if (recording_toggle_asked_) {
-        recording_toggle_asked_ = false;
+    for (; recording_toggles_asked_ > 0; --recording_toggles_asked_) {
         const std::int64_t moment = now();
         tellRecorders([&](Recorder& recorder) { recorder.recordingToggled(screen_, moment); });
     }

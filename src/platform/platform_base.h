@@ -62,8 +62,8 @@ public:
     /// output that could not be written and was not told yet, standard output among them:
     /// first those that failed during the run, in the order they failed.
     std::vector<std::string> finish();
-    /// The lines told while the run went on.
-    int failuresTold() const { return failures_told_; }
+    /// The lines told while the run went on, those the recorders said themselves among them.
+    int failuresTold() const;
 
     std::int64_t framesDone() const { return frame_; }
 
@@ -118,10 +118,11 @@ protected:
     /// to the break handling, other keys into the buffer. False when the buffer was full.
     bool type(const KeyPress& key);
     /// A person asked for a picture of the screen: the recorders get the next complete one.
-    void askForScreenshot() { screenshot_asked_ = true; }
+    /// Each request counts, however many come before that picture.
+    void askForScreenshot() { ++screenshots_asked_; }
     /// A person asked to start or stop a recording: the recorders hear of it with the next
-    /// complete picture.
-    void askToToggleRecording() { recording_toggle_asked_ = true; }
+    /// complete picture, once for each request (two quick presses start and stop one).
+    void askToToggleRecording() { ++recording_toggles_asked_; }
     /// A person asked for the next slower or faster pace of the ladder (pace_ladder.h), from
     /// the next frame on. An unpaced run stays unpaced.
     void slowerPace();
@@ -183,8 +184,8 @@ private:
     int failures_told_ = 0;
     bool graphics_up_ = false;
     bool in_frame_ = false;
-    bool screenshot_asked_ = false;
-    bool recording_toggle_asked_ = false;
+    int screenshots_asked_ = 0;
+    int recording_toggles_asked_ = 0;
     ReadoutSource readout_;
     std::optional<ReadoutValues> readout_shown_;
     bool break_pending_ = false;

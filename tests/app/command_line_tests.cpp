@@ -117,6 +117,10 @@ TEST(CommandLine, BadInputGetsOneLineNamingItAndStatus2) {
         {{"--frames=ten"}, "ten"},
         {{"--frames="}, "--frames"},
         {{"--bogus=3"}, "--bogus"},
+        // An output given twice: the second would replace the first, and a file be lost.
+        {{"--wav", "a.wav", "--wav", "b.wav"}, "'a.wav', then 'b.wav'"},
+        {{"--gif=a.gif", "--gif", "a.gif"}, "--gif given twice"},
+        {{"--screenshot", "a.png", "--screenshot=b.png"}, "--screenshot given twice"},
         {{"--headless=yes"}, "--headless"},
         {{"--mute="}, "--mute"},
         {{"--version=2"}, "--version"},

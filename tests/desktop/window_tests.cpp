@@ -2,6 +2,7 @@
 // in real time: each waits only as long as the effect it looks for needs, within bounds.
 
 #include "desktop/desktop_process.h"
+#include "platform/exit_status.h"
 #include "platform/pc/font.h"
 #include "platform/placement.h"
 #include "platform/sdl/window_icon.h"
@@ -335,6 +336,23 @@ TEST(DesktopWindow, TheTitleReadsOutAndThePlatformsChordsShootRecordAndPace) {
     EXPECT_LE(all.totalDelayCs(), seconds * 100 + 1);
     EXPECT_GE(all.totalDelayCs(), (seconds - 1.0) * 100) << "the run took " << seconds << " s";
     EXPECT_NE(run.err().find("recording saved as"), std::string::npos) << run.err();
+}
+
+TEST(DesktopWindow, AScreenshotOrRecordingThatCannotBeSavedIsSaidAndTheStatusIs1) {
+    // In a folder that takes no file, the keys' files fail: each is said at once, the run
+    // goes on to its end, and its status says an output failed, as for any other output.
+    BackgroundProcess run(TIDEPOOL_BIN, {"--mute", "--type", "x", "--seconds", "3"}, {}, "/proc");
+    const std::string id = windowOf("tidepool");
+    ASSERT_FALSE(id.empty()) << run.err();
+    sleepFor(800ms);
+    key("ctrl+F5");
+    sleepFor(300ms);
+    key("ctrl+shift+F5");
+    ASSERT_EQ(run.waitFor(15s), exit_status::failed) << run.err();
+    const std::string said = run.err();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+    EXPECT_NE(said.find(".png': "), std::string::npos) << said;
+    EXPECT_NE(said.find(".gif': "), std::string::npos) << said;
 }
 
 TEST(DesktopWindow, AGifThatFailsDuringTheRunLeavesTheWindowRunning) {

@@ -19,6 +19,8 @@ class TestBackEnd final : public PlatformBase {
 public:
     explicit TestBackEnd(int fps) : PlatformBase(paced(fps), BreakHandling::immediate) {}
     bool consoleInteractive() const override { return false; }
+    using PlatformBase::askForScreenshot;
+    using PlatformBase::askToToggleRecording;
     using PlatformBase::fasterPace;
     using PlatformBase::slowerPace;
     std::int64_t time() const { return now_ns_; }
@@ -179,6 +181,51 @@ TEST(Recorders, OneThatFailsDuringTheRunIsDroppedAtOnceAndTheRestGoOn) {
             expected.insert(expected.begin(), during_run);
         }
         EXPECT_EQ(failures, expected) << "each line once, those of the run first";
+    }
+}
+
+/// What a person's requests reached a recorder as: "s" a screenshot, "r" a recording
+/// toggled, "|" a picture shown.
+class RequestLog final : public Recorder {
+public:
+    explicit RequestLog(std::string& log) : log_(log) {}
+    void pictureShown(const Screen&, const ChangedRows&, std::int64_t) override { log_ += '|'; }
+    void screenshotAsked(const Screen&) override { log_ += 's'; }
+    void recordingToggled(const Screen&, std::int64_t) override { log_ += 'r'; }
+
+private:
+    std::string& log_;
+};
+
+TEST(Recorders, EveryRequestOfAPersonReachesThemThoughSeveralComeBetweenTwoPictures) {
+    struct Case {
+        const char* asked; ///< before each frame: s a screenshot, r a recording toggled, | a frame
+        const char* reached;
+    };
+    // A window takes every event that came since the last picture at once: a quick double
+    // press of a chord is two requests (a recording started and stopped, two screenshots).
+    const Case cases[] = {
+        {"s|", "s|"},           {"ss|", "ss|"},   {"rr|", "rr|"}, {"rrr|", "rrr|"},
+        {"srsr|s|", "ssrr|s|"}, {"r|r|", "r|r|"}, {"||", "||"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        TestBackEnd platform(60);
+        std::string log;
+        platform.addRecorder(std::make_unique<RequestLog>(log));
+        int x = 0;
+        for (const char* ask = c.asked; *ask != '\0'; ++ask) {
+            if (*ask == 's') {
+                platform.askForScreenshot();
+            } else if (*ask == 'r') {
+                platform.askToToggleRecording();
+            } else {
+                platform.frameStart();
+                platform.screen().setPixel(x++, 0, 9); // each frame a new picture
+                platform.frameEnd();
+            }
+        }
+        EXPECT_EQ(log, c.reached);
     }
 }
 

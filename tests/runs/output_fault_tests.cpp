@@ -2,7 +2,9 @@
 // that can be known, and otherwise every output still attempted, each failure reported,
 // no half-written file and no target replaced by one.
 
+#include "app/outputs.h"
 #include "app/run_program.h"
+#include "common/quoted.h"
 #include "platform/exit_status.h"
 #include "platform/pc/timebase.h"
 #include "platform/record/wav_recording.h"
@@ -37,15 +39,6 @@ fs::path freshFolder(const std::string& name) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;
-}
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST(OutputFaults, AnOutputThatCannotBeWrittenIsRefusedBeforeAnythingRuns) {
@@ -98,6 +91,37 @@ TEST(OutputFaults, AnOutputThatCannotBeWrittenIsRefusedBeforeAnythingRuns) {
     fs::permissions(locked, fs::perms::owner_all);
 }
 
+TEST(OutputFaults, AFileWithoutWritePermissionIsRefusedAndKept) {
+    // A person keeps a file from being overwritten by taking away its write permission; the
+    // folder would still let a new file take its name.
+    const fs::path folder = freshFolder("write-protected");
+    fs::permissions(folder, fs::perms::all);
+    const fs::path kept = folder / "kept.wav";
+    std::ofstream(kept) << "precious";
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::string binary = TIDEPOOL_BIN;
+    std::vector<std::string> args{"--headless", "--seconds", "1", "--wav", kept.string()};
+    if (geteuid() == 0) { // root writes any file: the run is an ordinary user's, owning it
+        constexpr uid_t nobody = 65534;
+        ASSERT_EQ(chown(kept.c_str(), nobody, nobody), 0);
+        // A copy of the program in a folder of its own, since that user may not reach the
+        // build's folder.
+        const fs::path program_folder = freshFolder("write-protected-program");
+        fs::permissions(program_folder, fs::perms::all);
+        const fs::path program = program_folder / "tidepool";
+        fs::copy_file(TIDEPOOL_BIN, program);
+        args.insert(args.begin(),
+                    {"--reuid=65534", "--regid=65534", "--clear-groups", program.string()});
+        binary = "/usr/bin/setpriv";
+    }
+    const ProcessResult result = runBinary(binary, args);
+    EXPECT_EQ(result.status, exit_status::refused) << result.err;
+    EXPECT_EQ(lines(result.err), 1) << result.err;
+    EXPECT_NE(result.err.find("kept.wav': Permission denied"), std::string::npos) << result.err;
+    EXPECT_TRUE(fileBytes(kept) == "precious");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"kept.wav"});
+}
+
 TEST(OutputFaults, AnOutputOnTheProgramItselfIsRefused) {
     // A copy of the program, so that a fault turns no binary of the build into a picture.
     const fs::path folder = freshFolder("itself");
@@ -132,6 +156,34 @@ TEST(OutputFaults, EveryOutputIsAttemptedAndEachFailureReported) {
         << result.err;
     EXPECT_EQ(readPng((folder / "end.png").string()).width, 640);
     EXPECT_FALSE(readWav((folder / "ok.wav").string()).samples.empty());
+}
+
+TEST(OutputFaults, AShotThatCannotBeWrittenIsSaidAtOnceAndTheOtherShotsAreTaken) {
+    // A folder gone by the time the shot is due; the shots around it still come.
+    const fs::path folder = freshFolder("shot-said-at-once");
+    const std::string lost = (folder / "gone" / "2.png").string();
+    RunOptions options = typing("x");
+    options.headless = true;
+    options.frames = 6;
+    options.shots_at = {{2, lost},
+                        {2, (folder / "2.png").string()},
+                        {4, (folder / "4.png").string()},
+                        {9, (folder / "9.png").string()}};
+    HeadlessPlatform platform(options, BreakHandling::immediate);
+    std::vector<std::pair<std::string, std::int64_t>> told; // and the frame it came after
+    platform.tellFailuresTo(
+        [&](const std::string& line) { told.emplace_back(line, platform.framesDone()); });
+    addOutputs(platform, options, "tidepool");
+    runProgram(rulesFor(Variant::tidepool), platform,
+               [](std::string_view) { return std::optional<std::string>(); });
+    const std::vector<std::string> at_end = platform.finish();
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, std::int64_t>>{
+                        {"cannot write " + quote(lost) + ": No such file or directory", 2}}));
+    EXPECT_EQ(at_end,
+              std::vector<std::string>{"cannot write " + quote((folder / "9.png").string()) +
+                                       ": the run ended after frame 6, before frame 9"});
+    EXPECT_EQ(readPng((folder / "2.png").string()).width, 640);
+    EXPECT_EQ(readPng((folder / "4.png").string()).width, 640);
 }
 
 /// Runs a shell script whose last words start the program; its standard output gives,

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -34,6 +35,15 @@ std::string tempPath(const std::string& name) {
         }
     }
     return ::testing::TempDir() + prefix + "." + std::to_string(getpid()) + "." + name;
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 ProcessResult runBinary(const std::string& binary, const std::vector<std::string>& args,

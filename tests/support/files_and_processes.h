@@ -24,6 +24,9 @@ ProcessResult runBinary(const std::string& binary, const std::vector<std::string
 /// A fresh path in the test's temporary folder.
 std::string tempPath(const std::string& name);
 
+/// The names of what a folder holds, sorted.
+std::vector<std::string> namesIn(const std::string& folder);
+
 /// An 8-bit indexed PNG read back: its size, palette and pixels.
 struct IndexedImage {
     int width = 0;

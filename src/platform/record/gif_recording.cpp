@@ -21,6 +21,16 @@ constexpr std::int64_t ns_per_centisecond = 10'000'000;
 constexpr std::int64_t longest_delay_cs = 65'535;
 constexpr int palette_bits = 4;
 
+/// The part of a delay one frame carries: at most the longest, and never leaving a rest
+/// shorter than the shortest delay, which viewers would show far longer than it says.
+std::int64_t delayPiece(std::int64_t delay_cs) {
+    if (delay_cs > longest_delay_cs &&
+        delay_cs - longest_delay_cs < GifRecording::shortest_delay_cs) {
+        return delay_cs - GifRecording::shortest_delay_cs;
+    }
+    return std::min(delay_cs, longest_delay_cs);
+}
+
 struct MapFreer {
     void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
 };
@@ -206,7 +216,8 @@ void GifRecording::putFrame(GifOutput& output, const Area& area, std::int64_t de
     const auto frame =
         first_written_ ? encoder_->encode(written_, shown_, area) : encoder_->whole(shown_);
     first_written_ = true;
-    putImage(output, frame, std::min(delay_cs, longest_delay_cs));
+    std::int64_t piece_cs = delayPiece(delay_cs);
+    putImage(output, frame, piece_cs);
     for (int y = frame.area.top; y <= frame.area.bottom; ++y) {
         const std::size_t from = static_cast<std::size_t>(y) * Screen::width_px +
                                  static_cast<std::size_t>(frame.area.left);
@@ -215,9 +226,9 @@ void GifRecording::putFrame(GifOutput& output, const Area& area, std::int64_t de
     }
     // A picture held longer than one frame can say goes on in frames of one pixel that
     // change nothing.
-    for (delay_cs -= longest_delay_cs; delay_cs > 0; delay_cs -= longest_delay_cs) {
-        putImage(output, encoder_->encode(written_, shown_, Area::pixel(0, 0)),
-                 std::min(delay_cs, longest_delay_cs));
+    for (delay_cs -= piece_cs; delay_cs > 0; delay_cs -= piece_cs) {
+        piece_cs = delayPiece(delay_cs);
+        putImage(output, encoder_->encode(written_, shown_, Area::pixel(0, 0)), piece_cs);
     }
 }
 

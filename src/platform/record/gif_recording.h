@@ -89,6 +89,7 @@ public:
     void pictureShown(const Screen& screen, const ChangedRows& changes,
                       std::int64_t moment_ns) override;
     void finish(const Screen& screen, std::int64_t end_tick, std::int64_t end_ns) override;
+    int failuresSaid() const override { return failures_said_; }
 
 private:
     void stop(const Screen& screen, std::int64_t end_ns);
@@ -98,6 +99,7 @@ private:
     std::string name_;
     std::unique_ptr<StampedFile> file_;
     std::unique_ptr<GifRecording> running_;
+    int failures_said_ = 0;
 };
 
 } // namespace tidepool

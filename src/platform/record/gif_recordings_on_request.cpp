@@ -29,6 +29,7 @@ void GifRecordingsOnRequest::recordingToggled(const Screen& screen, std::int64_t
         drop();
         std::cerr << name_ << ": " << failure.what() << '\n';
         tell(RecorderNews::Kind::failed, failure.what());
+        ++failures_said_;
     }
 }
 
@@ -43,6 +44,7 @@ void GifRecordingsOnRequest::pictureShown(const Screen& screen, const ChangedRow
         drop();
         std::cerr << name_ << ": " << failure.what() << '\n';
         tell(RecorderNews::Kind::failed, failure.what());
+        ++failures_said_;
     }
 }
 
@@ -61,6 +63,7 @@ void GifRecordingsOnRequest::stop(const Screen& screen, std::int64_t end_ns) {
     } catch (const std::exception& failure) {
         std::cerr << name_ << ": " << failure.what() << '\n';
         tell(RecorderNews::Kind::failed, failure.what());
+        ++failures_said_;
     }
     drop();
 }

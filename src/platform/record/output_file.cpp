@@ -7,9 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 
 namespace tidepool {
@@ -17,6 +18,10 @@ namespace tidepool {
 namespace {
 
 constexpr std::size_t buffer_bytes = 64 * 1024;
+/// The letters a temporary file's name ends in, picked at random.
+constexpr std::string_view temporary_letters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t temporary_suffix_letters = 6;
 
 std::string folderOf(const std::string& path) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
@@ -29,18 +34,40 @@ std::string errorLine(const std::string& path, std::string_view reason) {
 
 } // namespace
 
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
-    const std::string name = std::filesystem::path(path_).filename().string();
-    std::string pattern = folderOf(path_) + "/." + name + ".XXXXXX";
-    fd_ = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) {
+AtomicFile::AtomicFile(std::string path)
+    : path_(std::move(path)), name_(std::filesystem::path(path_).filename().string()) {
+    folder_ = ::open(folderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#ifdef O_PATH
+    if (folder_ < 0 && errno == EACCES) {
+        // A folder one may write in but not list: held without reading it.
+        folder_ = ::open(folderOf(path_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+#endif
+    if (folder_ < 0) {
         failWithErrno();
     }
-    temporary_ = pattern;
-    // mkostemp makes the file private; a new output gets the mode any new file gets.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd_, 0666 & ~mask);
+    std::random_device seed;
+    std::mt19937 pick(seed());
+    std::uniform_int_distribution<std::size_t> letter(0, temporary_letters.size() - 1);
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+        // A target whose name is near the longest a folder takes still gets a temporary one.
+        std::string temporary =
+            "." + name_.substr(0, NAME_MAX - 2 - temporary_suffix_letters) + ".";
+        for (std::size_t i = 0; i < temporary_suffix_letters; ++i) {
+            temporary += temporary_letters[letter(pick)];
+        }
+        // Made as any new file is (the umask's mode); commit() gives it the replaced one's.
+        fd_ = ::openat(folder_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            temporary_ = std::move(temporary);
+        } else if (errno != EEXIST || attempt == 100) {
+            const int error = errno;
+            close(folder_);
+            folder_ = -1;
+            errno = error;
+            failWithErrno();
+        }
+    }
     buffer_.reserve(buffer_bytes);
 }
 
@@ -49,7 +76,10 @@ AtomicFile::~AtomicFile() {
         close(fd_);
     }
     if (!temporary_.empty()) {
-        unlink(temporary_.c_str());
+        unlinkat(folder_, temporary_.c_str(), 0);
+    }
+    if (folder_ >= 0) {
+        close(folder_);
     }
 }
 
@@ -93,7 +123,7 @@ void AtomicFile::commit() {
     flushBuffer();
     // A file that replaces another keeps its permissions (a private recording stays private).
     struct stat target {};
-    if (::stat(path_.c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
+    if (fstatat(folder_, name_.c_str(), &target, 0) == 0 && S_ISREG(target.st_mode) &&
         fchmod(fd_, target.st_mode & 0777) != 0) {
         failWithErrno();
     }
@@ -105,22 +135,16 @@ void AtomicFile::commit() {
     if (close(fd) != 0) {
         failWithErrno();
     }
-    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    if (renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
         failWithErrno();
     }
     temporary_.clear();
-    // The new name is on the disk once its folder is.
-    const int folder = ::open(folderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
-    }
+    // The new name is on the disk once its folder is (a folder held without reading it
+    // cannot be flushed: the name then reaches the disk with the system's next flush).
+    fsync(folder_);
 }
 
-namespace {
-
-/// The folder, without links, and the name a path's file has in it.
-std::string entryOf(const std::string& path) {
+std::string outputEntry(const std::string& path) {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::canonical(folderOf(path), error);
     const std::string name = std::filesystem::path(path).filename().string();
@@ -128,10 +152,8 @@ std::string entryOf(const std::string& path) {
            "/" + name;
 }
 
-} // namespace
-
 bool sameOutputEntry(const std::string& a, const std::string& b) {
-    return entryOf(a) == entryOf(b);
+    return outputEntry(a) == outputEntry(b);
 }
 
 bool isThisProgram(const std::string& path) {
@@ -149,6 +171,11 @@ std::optional<std::string> outputPathProblem(const std::string& path) {
         }
         if (!S_ISREG(target.st_mode)) {
             return errorLine(path, "it is not a regular file");
+        }
+        // A file one may not write is kept, though its folder would let a new file take its
+        // name: so a person's read-only file stays, as under any other program.
+        if (access(path.c_str(), W_OK) != 0) {
+            return errorLine(path, std::strerror(errno));
         }
     }
     struct stat folder {};

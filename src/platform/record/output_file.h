@@ -15,8 +15,10 @@ namespace tidepool {
 /// file in the target's folder, which is flushed to the disk (fsync) and renamed into
 /// place by commit(). A file it replaces keeps its permissions; a new one gets those of
 /// any new file (the umask's). On any failure, and when it is dropped before commit(), the
-/// temporary file is removed and the target stays as it was. Errors are thrown as
-/// std::runtime_error with one line: "cannot write PATH: reason".
+/// temporary file is removed and the target stays as it was. The folder is held open from
+/// the start, so that a folder moved or renamed during a long recording still gets its
+/// file, and one removed leaves nothing behind. Errors are thrown as std::runtime_error
+/// with one line: "cannot write PATH: reason".
 class AtomicFile {
 public:
     explicit AtomicFile(std::string path);
@@ -35,21 +37,26 @@ private:
     [[noreturn]] void failWithErrno() const;
 
     std::string path_;
-    std::string temporary_;
+    std::string name_;      ///< the target's name in its folder
+    int folder_ = -1;       ///< the target's folder, held open
+    std::string temporary_; ///< the temporary file's name in that folder
     int fd_ = -1;
     std::string buffer_;
 };
 
 /// Why `path` cannot take an output, as the one line an error names it with ("cannot
 /// write PATH: reason"); nullopt when it can. Looks at the folder (there, a folder,
-/// writable) and at what stands at the path now (nothing, or a regular file); touches
-/// nothing that is there.
+/// writable) and at what stands at the path now (nothing, or a regular file one may
+/// write); touches nothing that is there.
 std::optional<std::string> outputPathProblem(const std::string& path);
 
 /// Whether two paths that can take an output name the same entry of the same folder, so
 /// that the file written last would replace the other ("x", "./x" and "d/../x" do; a link
 /// and the file it points to do not: each is replaced by a file of its own).
 bool sameOutputEntry(const std::string& a, const std::string& b);
+/// The entry a path names, as sameOutputEntry compares it: its folder without links, and
+/// its name there. Made once for each of many outputs, the comparisons are cheap.
+std::string outputEntry(const std::string& path);
 
 /// Whether the file at `path` is the running program itself (or a link to it).
 bool isThisProgram(const std::string& path);

@@ -58,6 +58,10 @@ public:
     /// the recorder at once (its unfinished file goes with it) and calls it no more.
     virtual void finish(const Screen& /*screen*/, std::int64_t /*end_tick*/,
                         std::int64_t /*end_ns*/) {}
+    /// The failures the recorder said itself as the run went on, keeping on after each (a
+    /// screenshot a person asked for that could not be saved): they make the run's exit
+    /// status a failure as every other failed output does.
+    virtual int failuresSaid() const { return 0; }
 
     /// Where the recorder's news goes (the platform sets it); without a listener, nowhere.
     void tellTo(std::function<void(const RecorderNews&)> listener) {

@@ -6,9 +6,7 @@
 #include "platform/record/recorder.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
-#include <vector>
 
 namespace tidepool {
 
@@ -22,20 +20,20 @@ private:
     std::string path_;
 };
 
-/// The screen after given frames of the waves (--shot-at), each to its own path. A picture
-/// that cannot be written does not stop the run: the run's end reports it, with every
-/// frame that never came.
-class ScreenshotsAtFrames final : public Recorder {
+/// The screen after a given frame of the waves (--shot-at; one recorder for each). A
+/// picture that cannot be written is said at once and stops only this shot; one whose
+/// frame never came is reported at the run's end.
+class ScreenshotAtFrame final : public Recorder {
 public:
-    explicit ScreenshotsAtFrames(std::multimap<std::int64_t, std::string> paths)
-        : paths_(std::move(paths)) {}
+    ScreenshotAtFrame(std::int64_t frame, std::string path)
+        : frame_(frame), path_(std::move(path)) {}
     void frameShown(std::int64_t frame, const Screen& screen) override;
     void finish(const Screen& screen, std::int64_t end_tick, std::int64_t end_ns) override;
 
 private:
-    std::multimap<std::int64_t, std::string> paths_;
+    std::int64_t frame_;
+    std::string path_;
     std::int64_t last_frame_ = 0;
-    std::vector<std::string> failures_;
 };
 
 /// The screen whenever a person asks (the PrintScreen key), into the current folder as
@@ -45,9 +43,11 @@ class ScreenshotsOnRequest final : public Recorder {
 public:
     explicit ScreenshotsOnRequest(std::string program_name) : name_(std::move(program_name)) {}
     void screenshotAsked(const Screen& screen) override;
+    int failuresSaid() const override { return failures_said_; }
 
 private:
     std::string name_;
+    int failures_said_ = 0;
 };
 
 } // namespace tidepool

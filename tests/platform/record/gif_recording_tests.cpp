@@ -52,6 +52,11 @@ TEST(GifRecording, DelaysFollowThePicturesMomentsAndAddUpToTheLength) {
         {"started later", 1000 * ms, {1000 * ms, 1500 * ms}, 2000 * ms, {50, 50}},
         // One frame carries at most 655.35 s; a longer hold goes on in further frames.
         {"held for 700 s", 0, {0}, 700'000 * ms, {65'535, 4'465}},
+        // ... none of them shorter than the shortest delay, which a viewer would stretch.
+        {"held for 655.36 s", 0, {0}, 655'360 * ms, {65'534, 2}},
+        {"held for 655.37 s", 0, {0}, 655'370 * ms, {65'535, 2}},
+        {"held for twice 655.35 s and 1/100", 0, {0}, 1'310'710 * ms, {65'535, 65'534, 2}},
+        {"held for 655.36 s, then a picture", 0, {0, 655'360 * ms}, 655'400 * ms, {65'534, 2, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,9 +8,13 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace tidepool::testing {
 namespace {
@@ -67,6 +71,66 @@ TEST(AtomicFile, AReplacedFileKeepsItsModeAndANewOneGetsTheUmasks) {
         ASSERT_EQ(stat(path.c_str(), &written), 0);
         EXPECT_EQ(written.st_mode & 07777, c.after) << std::oct << (written.st_mode & 07777);
         EXPECT_EQ(fs::file_size(path), 3U);
+    }
+}
+
+TEST(AtomicFile, AFolderMovedDuringTheWritingGetsTheFileAndKeepsNoTemporaryOne) {
+    struct Case {
+        const char* what;
+        bool new_folder_in_its_place;
+    };
+    const Case cases[] = {
+        {"the folder renamed", false},
+        {"the folder renamed and another made under its name", true},
+    };
+    const fs::path root = freshFolder("moved-folder");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root);
+        fs::create_directories(root / "takes");
+        {
+            AtomicFile file((root / "takes" / "long.gif").string());
+            file.write("first", 5);
+            fs::rename(root / "takes", root / "kept");
+            if (c.new_folder_in_its_place) {
+                fs::create_directory(root / "takes");
+            }
+            file.write(" and last", 9);
+            file.commit();
+        }
+        EXPECT_EQ(namesIn(root / "kept"), std::vector<std::string>{"long.gif"});
+        std::ifstream written(root / "kept" / "long.gif");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "first and last");
+        if (c.new_folder_in_its_place) {
+            EXPECT_TRUE(namesIn(root / "takes").empty());
+        }
+    }
+}
+
+TEST(AtomicFile, AFileDroppedInAMovedFolderLeavesNothingThere) {
+    const fs::path root = freshFolder("moved-then-dropped");
+    fs::create_directories(root / "takes");
+    {
+        AtomicFile file((root / "takes" / "cut.wav").string());
+        file.write("part", 4);
+        fs::rename(root / "takes", root / "kept");
+    }
+    EXPECT_TRUE(namesIn(root / "kept").empty());
+}
+
+TEST(AtomicFile, ANameAsLongAsAFolderTakesIsWritten) {
+    const fs::path folder = freshFolder("long-name");
+    // The longest kept whole in the temporary name, and the longest a name can be.
+    for (const std::size_t length : {std::size_t{NAME_MAX - 8}, std::size_t{NAME_MAX}}) {
+        SCOPED_TRACE(length);
+        const std::string path = (folder / std::string(length, 'n')).string();
+        EXPECT_EQ(outputPathProblem(path), std::nullopt);
+        AtomicFile file(path);
+        file.write("whole", 5);
+        file.commit();
+        EXPECT_EQ(fs::file_size(path), 5U);
+        fs::remove(path);
+        EXPECT_TRUE(namesIn(folder).empty());
     }
 }
 

@@ -116,5 +116,26 @@ TEST(StampedFile, TwoRunsRecordingInTheSameSecondSaveTwoFiles) {
     }
 }
 
+TEST(StampedFile, ARecordingStartedAndStoppedWithOnePictureIsAGifOfIt) {
+    // Two quick presses of the recording chord reach the recorder with the same picture.
+    const InFreshFolder here("one-picture-recording");
+    std::ostringstream said;
+    std::streambuf* const saved = std::cerr.rdbuf(said.rdbuf());
+    {
+        GifRecordingsOnRequest recordings("tidepool");
+        Screen screen;
+        recordings.recordingToggled(screen, 700'000'000);
+        recordings.recordingToggled(screen, 700'000'000);
+    }
+    std::cerr.rdbuf(saved);
+    const auto at = said.str().find("saved as ");
+    ASSERT_NE(at, std::string::npos) << said.str();
+    const std::string path = said.str().substr(at + 9, said.str().find('\n', at) - at - 9);
+    const GifAnimation gif = readGif(path);
+    ASSERT_EQ(gif.frames.size(), 1U);
+    EXPECT_GE(gif.frames[0].delay_cs, 2) << "shown as every other frame's shortest";
+    EXPECT_EQ(here.files(), 1U);
+}
+
 } // namespace
 } // namespace tidepool::testing
