@@ -1,6 +1,6 @@
 // The page on a learner's devices: the layout and the picture's size on phones, tablets and
 // laptops, the two scalings read back at device resolution, touch alone, the keyboard
-// alone, axe-core's audit, the pace, the link and the page in a lesson's frame.
+// alone, axe-core's audit, the pace and its notices, the link and the page in a lesson's frame.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';

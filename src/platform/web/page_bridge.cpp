@@ -1,6 +1,5 @@
 #include "platform/web/page_bridge.h"
 
-#include "platform/notices.h"
 #include "platform/placement.h"
 
 #include <emscripten.h>
@@ -126,8 +125,9 @@ void keyTyped(std::string_view name) {
     tidepool_key_typed(std::string(name).c_str());
 }
 
-void showNotice(std::string_view text, double ms) {
-    tidepool_notice(std::string(text).c_str(), ms);
+void showNotice(const Notice& notice) {
+    constexpr double ns_per_ms = 1e6;
+    tidepool_notice(notice.text.c_str(), static_cast<double>(notice.shown_ns) / ns_per_ms);
 }
 
 bool stopRequested() {
@@ -194,7 +194,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tidepool_place_picture(int area_width, int 
 
 /// The page's scaling changed (`crisp` as above): its notice shows in the status line.
 extern "C" EMSCRIPTEN_KEEPALIVE void tidepool_scaling_changed(int crisp) {
-    const tidepool::Notice notice = tidepool::notice::scaled(
-        crisp != 0 ? tidepool::ScaleMode::crisp : tidepool::ScaleMode::sharp);
-    tidepool::web::page::showNotice(notice.text, static_cast<double>(notice.shown_ns) / 1e6);
+    tidepool::web::page::showNotice(tidepool::notice::scaled(
+        crisp != 0 ? tidepool::ScaleMode::crisp : tidepool::ScaleMode::sharp));
 }

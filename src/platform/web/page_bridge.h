@@ -7,6 +7,7 @@
 // the page into the program while the program waits (the page only reads and writes memory
 // then), but for the placement rule (tidepool_place_picture), which touches no state of it.
 
+#include "platform/notices.h"
 #include "platform/web/shown_picture.h"
 
 #include <cstdint>
@@ -44,9 +45,9 @@ bool nextKey(PageKey& key);
 bool stopRequested();
 /// A key from the page went into the keyboard buffer, by its --type name.
 void keyTyped(std::string_view name);
-/// Shows a notice (notices.h) in the page's status line for `ms` milliseconds, or until the
-/// next one when `ms` is 0; an empty text clears the line.
-void showNotice(std::string_view text, double ms);
+/// Shows a notice in the page's status line for its time, or until the next one when that
+/// is 0; a notice with no text clears the line.
+void showNotice(const Notice& notice);
 /// The local time of day in ns since midnight.
 std::int64_t localTimeOfDayNs();
 /// Milliseconds since the page's time origin, with fractions.

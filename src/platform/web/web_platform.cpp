@@ -110,7 +110,7 @@ void WebPlatform::showReadout(std::string_view text) {
 }
 
 void WebPlatform::showNotice(const Notice& notice) {
-    page::showNotice(notice.text, static_cast<double>(notice.shown_ns) / ns_per_ms);
+    page::showNotice(notice);
 }
 
 // --- Keys -----------------------------------------------------------------------------
@@ -161,7 +161,7 @@ void WebPlatform::pauseUntilKey() {
     // it too, and is not dropped. The notice says so as long as the pause lasts.
     showNotice(notice::paused());
     struct NoticeClearer {
-        ~NoticeClearer() { page::showNotice("", 0); }
+        ~NoticeClearer() { page::showNotice(Notice{}); }
     } const clear_notice_when_done;
     for (;;) {
         holdWhileHidden();

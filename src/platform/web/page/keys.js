@@ -82,7 +82,7 @@ function onKeyDown(event) {
 
 /// A pad key by its --type name, as if it were typed on the keyboard.
 function pressPadKey(name) {
-    if (tidepool.state === 'ended') return;
+    if (tidepool.state === 'ended' || params.has('headless')) return;
     const press = PAD_KEYS[name];
     queueKey({ code: press.code, key: press.key, modifiers: 0 });
 }

@@ -25,11 +25,11 @@ function setState(state, status) {
         tidepool.exitStatus = status;
         $('ended-text').textContent = tidepool.program + ' has ended.';
         $('ended').hidden = params.has('headless');
+        if (!$('ended').hidden) $('again').focus();
         $('progress').hidden = true;
         running = false;
         showProgram(null); // nothing of the run is kept
         wakeShownWaiters();
-        if (!$('ended').hidden) $('again').focus();
         if (nextProgram) {
             // Once the program's call has returned and its run is gone.
             const name = nextProgram;
