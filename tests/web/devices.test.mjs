@@ -29,8 +29,8 @@ const devices = {
     '4K screen at 200 %': { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 2 },
 };
 
-async function openOn(device, query, options = {}) {
-    const context = await session.browser.newContext({ ...devices[device], ...options });
+async function openOn(device, query) {
+    const context = await session.browser.newContext(devices[device]);
     const page = await session.open(query, context);
     return page;
 }
@@ -425,9 +425,9 @@ describe('axe-core', () => {
     for (const [device, query] of [['laptop 1366 x 768', '?program=tidepool'], ['phone 390 x 844', '?program=tidepool2'],
                                    ['laptop 1366 x 768', '?program=tidepool&embed']]) {
         test(`finds no violations on a ${device} (${query})`, async () => {
-            // The audit's own script is no script of the page's: the page's
-            // Content-Security-Policy does not let it in.
-            const page = await openOn(device, query, { bypassCSP: true });
+            // The page's Content-Security-Policy would refuse the audit's own script.
+            const context = await session.browser.newContext({ ...devices[device], bypassCSP: true });
+            const page = await session.open(query, context);
             await waitForState(page, 'title');
             assert.deepEqual(await audit(page), [], 'at the title');
             await page.keyboard.press('x');

@@ -97,11 +97,9 @@ describe('a long run on virtual time', () => {
         assert.ok(await answers(page, 1000), 'the page answers during the run');
         assert.match(await page.locator('#progress-text').textContent(),
                      /^On virtual time: \d+\.\d s of 80000 s, frame \d+$/);
-        // Stop is there for the keyboard alone too, along the page's controls.
-        const controls = await page.evaluate(() => document.querySelectorAll('button, input, select').length);
-        for (let i = 0; i <= controls; ++i) {
+        // Stop is there for the keyboard alone too: Tab goes through the controls to it.
+        for (let i = 0; i < 20 && await page.evaluate(() => document.activeElement.id) !== 'stop'; ++i) {
             await page.keyboard.press('Tab');
-            if (await page.evaluate(() => document.activeElement.id) === 'stop') break;
         }
         assert.equal(await page.evaluate(() => document.activeElement.id), 'stop');
         await page.keyboard.press('Enter');

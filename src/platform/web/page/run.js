@@ -109,7 +109,7 @@ export function start(name) {
     // every file the run writes becomes a download.
     const options = {
         arguments: [name, ...commandLine()], page: pageCalls, print, printErr: print,
-        instantiateWasm, preRun: [() => deliverFiles(options.FS)],
+        preRun: [() => deliverFiles(options.FS)], instantiateWasm,
     };
     showProgram(options);
     recordingAtRun('loading', params.has('headless'));
