@@ -222,7 +222,7 @@ void PlatformBase::frameEnd() {
         // The frames end the run; only a time without a frame counts towards the limit.
         limit_ns_ = now() + headless_idle_limit_ns;
     }
-    waitUntil(pacer_.nextDeadline(now()));
+    waitUntil(pacer_.nextDeadline(now()) - frameEarlyNs());
 }
 
 void PlatformBase::endProgram() {

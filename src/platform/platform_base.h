@@ -108,6 +108,11 @@ protected:
     /// for the files a person asked for (saved, recording, failed) and the pace keys; a
     /// back-end adds its own (a pause, the scaling) from notices.h.
     virtual void showNotice(const Notice& /*notice*/) {}
+    /// How much before its deadline the next frame may begin: a back-end whose waits are
+    /// woken by the display's refresh starts a frame at the refresh that falls this close
+    /// before the deadline, rather than waiting a little more past it. The deadlines
+    /// themselves stay those of the pace.
+    virtual std::int64_t frameEarlyNs() const { return 0; }
 
     /// A key from the device or a script, taken as a PC keyboard takes it: Ctrl+Break goes
     /// to the break handling, other keys into the buffer. False when the buffer was full.

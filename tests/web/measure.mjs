@@ -118,11 +118,22 @@ report('first title frame after the load event (median of 5)',
 
 // --- Tones against their ticks -----------------------------------------------------------
 const tickMs = (tick) => tick * 2048 * 1000 / TIMER_HZ;
+/// Where the last beep sounds as it leaves the page, against its tick on the page's clock
+/// (the sound's delay and the device's latency make the difference; a beep after a rest of
+/// the audio should make the same difference as one in unbroken sound).
+const lastBeepMs = () => {
+    const tone = window.tidepool.tones.findLast((t) => t.divisor !== 0);
+    const clock = window.tidepool.audioClock();
+    const soundsMs = clock.performanceTime + (tone.soundsAt - clock.contextTime) * 1000;
+    return soundsMs - (tone.runOriginMs + tone.tick * 2048 * 1000 / 1193182);
+};
 let tones = 0;
 let worstLateMs = 0;
 let worstScheduleTicks = 0;
 let lateBlocks = 0;
 let worstWanderMs = 0;
+let worstAfterSilenceMs = 0;
+let afterSilence = 0;
 for (const program of ['tidepool', 'tidepool2']) {
     const page = await session.open(`?program=${program}`);
     await waitForState(page, 'title');
@@ -133,12 +144,26 @@ for (const program of ['tidepool', 'tidepool2']) {
         await page.keyboard.press('-');
         await page.waitForTimeout(150);
     }
+    // (A build of the page whose audio never rests has no audio clock to read.)
+    const rests = await page.evaluate(() => typeof window.tidepool.audioClock === 'function');
+    let unbrokenMs = null;
     for (let i = 0; i < 3; ++i) {
         await page.keyboard.press('-'); // refused at width 5: a beep each
-        await page.waitForTimeout(300);
+        await page.waitForTimeout(150);
+        if (rests) unbrokenMs = await page.evaluate(lastBeepMs); // the last in unbroken sound
+        await page.waitForTimeout(150);
+    }
+    for (let i = 0; i < (rests ? 3 : 0); ++i) {
+        // A beep after a silence, once the audio has rested.
+        await page.waitForFunction(() => window.tidepool.audioIdle, null, { timeout: 5000 });
+        await page.keyboard.press('-');
+        await page.waitForTimeout(150); // while the beep plays
+        const afterMs = await page.evaluate(lastBeepMs);
+        worstAfterSilenceMs = Math.max(worstAfterSilenceMs, Math.abs(afterMs - unbrokenMs));
+        ++afterSilence;
     }
     const log = await page.evaluate(() => ({
-        tones: window.tidepool.tones, anchor: window.tidepool.soundAnchor,
+        tones: window.tidepool.tones,
         late: window.tidepool.lateBlocks, wander: window.tidepool.soundWanderMs,
     }));
     lateBlocks += log.late;
@@ -146,11 +171,12 @@ for (const program of ['tidepool', 'tidepool2']) {
     for (const tone of log.tones) {
         ++tones;
         worstLateMs = Math.max(worstLateMs, tone.atMs - tickMs(tone.tick));
-        if (tone.soundsAt !== null && log.anchor !== null) {
-            const off = (tone.soundsAt - log.anchor) * 1000 - tickMs(tone.tick);
+        if (tone.soundsAt !== null) {
+            const off = (tone.soundsAt - tone.anchor) * 1000 - tickMs(tone.tick);
             worstScheduleTicks = Math.max(worstScheduleTicks, Math.abs(off) / tickMs(1));
         }
     }
+
     await page.context().close();
 }
 report(`speaker changes measured (title tunes and beeps)`, tones);
@@ -160,6 +186,8 @@ report('  furthest the audio clock wandered from the page\'s', worstWanderMs.toF
 report('  furthest a change sounded from its tick', worstScheduleTicks.toFixed(2) + ' ticks',
        'goal <= 1 tick');
 report('  sound blocks that came too late to play on time', lateBlocks);
+report(`  furthest the first beep after a rest of the audio sounded from where it would have (${afterSilence} beeps, against one in unbroken sound)`,
+       worstAfterSilenceMs.toFixed(1) + ' ms', 'goal <= 20 ms');
 await session.close();
 
 // --- Frame rate and CPU, each in a browser of its own ------------------------------------
@@ -214,21 +242,63 @@ async function measureBrowser(prepare, setUp = async () => {}) {
 const emptyPage = () => measureBrowser(async (page) => {
     await page.setContent('<!doctype html><title>empty</title><body></body>');
 });
-/// The page at the zero-based beams.
-async function toTheBeams(page, local) {
-    await page.goto(local.server.url + '?program=tidepool');
+/// The sharp scaling, where the page has a choice of scalings.
+const scaling = readFileSync(join(siteDir, 'index.html'), 'utf8').includes('id="scale"') ? '&scale=sharp' : '';
+/// The page with the waves running in `drawing` (0 to 3).
+const toTheWaves = (drawing, size) => async (page, local) => {
+    if (size) await page.setViewportSize(size);
+    await page.goto(local.server.url + '?program=tidepool' + scaling);
     await waitForState(page, 'title');
     await page.keyboard.press('x');
     await waitForState(page, 'running');
-    await page.keyboard.press('3');
-}
-const beamsPage = () => measureBrowser(toTheBeams);
+    await page.keyboard.press(String(drawing));
+};
+const wavesPage = (drawing) => measureBrowser(toTheWaves(drawing));
+/// The title screen, once its tune has played.
+const titlePage = () => measureBrowser(async (page, local) => {
+    await page.goto(local.server.url + '?program=tidepool');
+    await waitForState(page, 'title');
+    await page.waitForTimeout(2500);
+});
+/// The waves held by Pause.
+const pausedPage = () => measureBrowser(async (page, local) => {
+    await toTheWaves(3)(page, local);
+    await page.waitForTimeout(300);
+    await page.keyboard.press('Pause');
+    await page.waitForTimeout(1500); // the audio rests after the last sound
+});
 /// The beams running, then the page hidden behind another tab (as the browser tests hide it).
 const hiddenPage = () => measureBrowser(async (page, local) => {
-    await toTheBeams(page, local);
+    await toTheWaves(3)(page, local);
     await page.waitForTimeout(500);
     await page.evaluate(() => window.tidepoolTest.setHidden(true));
 }, emulateHiding);
+/// The beams with the picture fullscreen on a 1920 x 1080 screen, and for scale the same
+/// page in a 640 x 480 window.
+const fullscreenPage = () => measureBrowser(async (page, local) => {
+    await toTheWaves(3, { width: 1920, height: 1080 })(page, local);
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.keyboard.press('Escape'); // the keys back to the picture
+    await page.keyboard.press('3');
+    await page.waitForTimeout(200);
+    if (!(await page.evaluate(() => window.tidepool.readout.includes('zero-based')))) {
+        throw new Error('the fullscreen page does not show the zero-based beams');
+    }
+});
+/// The page in a window that shows the picture at its own 640 x 480.
+const smallPage = () => measureBrowser(async (page, local) => {
+    await toTheWaves(3, { width: 1000, height: 700 })(page, local);
+    for (let i = 0; i < 3; ++i) {
+        const box = await page.evaluate(() => document.getElementById('screen-box').getBoundingClientRect().height);
+        await page.setViewportSize({ width: 1000, height: Math.round(700 + 480 - box) });
+        await page.waitForTimeout(100);
+    }
+    const placed = await page.evaluate(() => window.tidepool.placement);
+    if (placed && (placed.width !== 640 || placed.height !== 480)) {
+        throw new Error(`the picture is ${placed.width} x ${placed.height}, not 640 x 480`);
+    }
+});
 /// A page with only a 640 x 480 canvas that changes `rows` rows each animation frame:
 /// what any picture that changes at 60 fps costs in this browser.
 const canvasOnly = (rows) => measureBrowser(async (page) => {
@@ -247,35 +317,67 @@ const canvasOnly = (rows) => measureBrowser(async (page) => {
         frame();
         </script></body>`);
 });
-// Each in turn, three rounds (the machine's other work varies): the median of each.
-const scenarios = { empty: emptyPage, beams: beamsPage, hidden: hiddenPage, onePixel: () => canvasOnly(1),
-                    wholeCanvas: () => canvasOnly(480) };
-const results = Object.fromEntries(Object.keys(scenarios).map((name) => [name, []]));
+// Each in turn, three rounds (the machine's other work varies): each figure is the median
+// of the three, each ratio the range of the three rounds' ratios, each taken against the
+// baseline of its own round.
+const drawings = ['dots', 'lines', 'chained beams', 'zero-based beams'];
+const scenarios = {
+    empty: emptyPage, wholeCanvas: () => canvasOnly(480), onePixel: () => canvasOnly(1),
+    ...Object.fromEntries(drawings.map((name, drawing) => [name, () => wavesPage(drawing)])),
+    title: titlePage, paused: pausedPage, hidden: hiddenPage,
+    fullscreen: fullscreenPage, small: smallPage,
+};
+const only = process.env.MEASURE_ONLY ? process.env.MEASURE_ONLY.split(',') : null;
+const wanted = Object.keys(scenarios).filter((name) => !only || only.includes(name) ||
+                                                       ['empty', 'wholeCanvas', 'small'].includes(name));
+const results = Object.fromEntries(wanted.map((name) => [name, []]));
 for (let round = 0; round < 3; ++round) {
-    for (const [name, run] of Object.entries(scenarios)) results[name].push(await run());
+    for (const name of wanted) {
+        process.stderr.write(`round ${round + 1}: ${name}\n`);
+        results[name].push(await scenarios[name]());
+    }
 }
 const byCpu = (list) => list.slice().sort((x, y) => x.cpu - y.cpu)[1];
-const empty = byCpu(results.empty);
-const beams = byCpu(results.beams);
-const onePixel = byCpu(results.onePixel);
-const wholeCanvas = byCpu(results.wholeCanvas);
-const hidden = byCpu(results.hidden);
-const dropped = Math.max(...results.beams.map((r) => r.shown - r.drawn));
-report(`frames drawn in ${beams.elapsed.toFixed(1)} s of zero-based beams`,
-       `${beams.drawn} (${(beams.drawn / beams.elapsed).toFixed(1)} fps)`, 'goal 60 fps');
-report('  animation frames of the browser in that time', `${beams.rafCount} (${beams.raf.toFixed(1)} a second)`);
-report('  pictures the program showed that were never drawn (dropped)', `${beams.shown - beams.drawn} (at most ${dropped} in the 3 runs)`, 'goal 0');
-report('  animation frames without a new picture', Math.max(0, beams.rafCount - beams.drawn));
-report('  the readout at the end', beams.readout);
-report('browser CPU (median of 3), empty page running only requestAnimationFrame', (empty.cpu * 100).toFixed(1) + ' % of a core');
-report('browser CPU, zero-based beams at 60 fps', (beams.cpu * 100).toFixed(1) + ' % of a core');
-report('  ratio to the empty page', (beams.cpu / empty.cpu).toFixed(2) + ' x', 'goal <= 1.5 x');
-report('browser CPU, the waves hidden behind another tab', (hidden.cpu * 100).toFixed(1) + ' % of a core',
-       'goal < 2 % (range ' + results.hidden.map((r) => (r.cpu * 100).toFixed(1)).join(', ') + ')');
-report('for scale: a bare canvas changing one pixel a frame', (onePixel.cpu * 100).toFixed(1) + ' % of a core',
-       (onePixel.cpu / empty.cpu).toFixed(2) + ' x the empty page');
-report('for scale: a bare canvas redrawn whole each frame', (wholeCanvas.cpu * 100).toFixed(1) + ' % of a core',
-       (wholeCanvas.cpu / empty.cpu).toFixed(2) + ' x the empty page');
+const percent = (r) => (r.cpu * 100).toFixed(1) + ' %';
+const range = (list, toValue) => {
+    const values = list.map(toValue);
+    return `${Math.min(...values).toFixed(2)}-${Math.max(...values).toFixed(2)}`;
+};
+/// The range over the rounds of `name`'s CPU against `base`'s of the same round.
+const ratio = (name, base) => range(results[name].map((r, i) => r.cpu / results[base][i].cpu), (x) => x);
+const cpus = (name) => results[name].map(percent).join(', ');
+report('browser CPU, empty page running only requestAnimationFrame', `${percent(byCpu(results.empty))} of a core`,
+       `(${cpus('empty')})`);
+report('browser CPU, a bare 640 x 480 canvas redrawn whole each frame', `${percent(byCpu(results.wholeCanvas))} of a core`,
+       `${ratio('wholeCanvas', 'empty')} x the empty page`);
+if (results.onePixel) {
+    report('for scale: a bare canvas changing one pixel a frame', `${percent(byCpu(results.onePixel))} of a core`,
+           `${ratio('onePixel', 'empty')} x the empty page`);
+}
+for (const name of drawings.filter((n) => results[n])) {
+    const waves = byCpu(results[name]);
+    const dropped = Math.max(...results[name].map((r) => r.shown - r.drawn));
+    report(`the waves, ${name}: frames drawn in ${waves.elapsed.toFixed(1)} s`,
+           `${waves.drawn} (${(waves.drawn / waves.elapsed).toFixed(1)} fps), ${dropped} dropped`, 'goal 60 fps, 0 dropped');
+    report(`  browser CPU`, `${percent(waves)} of a core`,
+           `${ratio(name, 'wholeCanvas')} x the bare canvas (goal <= 1.1)`);
+}
+if (results.title) {
+    report('browser CPU, the title screen after its tune', `${percent(byCpu(results.title))} of a core`,
+           `${ratio('title', 'empty')} x the empty page (goal <= 1.05)`);
+}
+if (results.paused) {
+    report('browser CPU, the waves held by Pause', `${percent(byCpu(results.paused))} of a core`,
+           `${ratio('paused', 'empty')} x the empty page (goal <= 1)`);
+}
+if (results.hidden) {
+    report('browser CPU, the waves hidden behind another tab', `${percent(byCpu(results.hidden))} of a core`,
+           `goal < 1 % (${cpus('hidden')})`);
+}
+if (results.fullscreen) {
+    report(`browser CPU, beams fullscreen at 1920 x 1080${scaling ? ', sharp' : ''}`, `${percent(byCpu(results.fullscreen))} of a core`,
+           `${ratio('fullscreen', 'small')} x the page at 640 x 480 (goal <= 1.3; that page ${percent(byCpu(results.small))})`);
+}
 
 // --- Memory over program switches, and a run on virtual time ------------------------------
 /// Resident memory of every process this one started (the browser), in MiB.

@@ -263,6 +263,61 @@ describe('sound', () => {
     });
 });
 
+describe('sound after a silence', () => {
+    /// The last beep: its length in ticks, where it lies on the audio clock, and how far
+    /// from its tick on the page's clock it leaves the page (the sound's delay and the
+    /// device's latency), measured while it plays.
+    async function beep(page) {
+        const count = await page.evaluate(() => window.tidepool.tones.length);
+        await page.keyboard.press('-');
+        await page.waitForFunction((n) => window.tidepool.tones.length >= n + 2 &&
+                                          window.tidepool.tones.at(-1).soundsAt !== null, count);
+        await page.waitForTimeout(30);
+        return page.evaluate(() => {
+            const tones = window.tidepool.tones;
+            const at = tones.findLastIndex((t) => t.divisor !== 0);
+            const tone = tones[at];
+            const clock = window.tidepool.audioClock();
+            const leavesMs = clock.performanceTime + (tone.soundsAt - clock.contextTime) * 1000;
+            const tickMs = (tick) => tick * 2048 * 1000 / 1193182;
+            return {
+                divisor: tone.divisor, soundsAt: tone.soundsAt,
+                ticks: tones[at + 1].tick - tone.tick,
+                // the end of the beep against its start, on the audio clock, in ticks
+                endTicks: (tones[at + 1].soundsAt - tone.soundsAt) * 1000 / tickMs(1),
+                sameAnchor: tones[at + 1].anchor === tone.anchor,
+                offMs: leavesMs - (tone.runOriginMs + tickMs(tone.tick)),
+            };
+        });
+    }
+
+    test('the audio rests in a silence, and the next beep sounds on its tick where it would have', async () => {
+        const page = await atNarrowestBeam('?program=tidepool&soundtap');
+        await beep(page);
+        const unbroken = await beep(page); // the audio still running from the first
+        await page.waitForFunction(() => window.tidepool.audioIdle && window.tidepool.audioState === 'suspended',
+                                   null, { timeout: 5000 });
+        assert.equal(await page.locator('#sound-hint').isVisible(), false, 'a rest asks for no gesture');
+        const rested = await beep(page);
+        assert.equal(await page.evaluate(() => window.tidepool.audioState), 'running');
+        assert.ok(Math.abs(rested.offMs - unbroken.offMs) <= 20,
+                  `the beep after the rest sounds ${rested.offMs - unbroken.offMs} ms from where it would have`);
+        assert.equal(rested.ticks, unbroken.ticks, 'it lasts its ticks');
+        assert.ok(rested.sameAnchor && Math.abs(rested.endTicks - rested.ticks) <= 1,
+                  `its end sounds ${rested.endTicks} ticks after its start, not ${rested.ticks}`);
+        assert.equal(await page.evaluate(() => window.tidepool.lateBlocks), 0);
+        // It is heard there, with its pitch.
+        const seconds = rested.ticks * 2048 / TIMER_HZ;
+        await page.waitForFunction((end) => window.tidepool.tapped.at(-1)?.time > end, rested.soundsAt + seconds);
+        const samples = await tapped(page, rested.soundsAt + 0.005, seconds - 0.01);
+        const hz = pitch(Float32Array.from(samples), 48000);
+        const want = TIMER_HZ / rested.divisor;
+        assert.ok(Math.abs(hz - want) / want < 0.02, `the beep sounded at ${hz} Hz, not ${want}`);
+        assert.deepEqual(page.errors, []);
+        await page.context().close();
+    });
+});
+
 describe('sound controls', () => {
     /// The samples of the next refused command's beep as they reached the end of the graph.
     async function nextBeep(page) {

@@ -61,8 +61,11 @@ EM_JS(void, tidepool_placed, (int x, int y, int width, int height, int factor, i
 EM_ASYNC_JS(void, tidepool_wait_for_draw, (int ms), {
     await Module.page.waitForDraw(ms);
 });
-EM_ASYNC_JS(void, tidepool_sleep, (int ms), {
-    await Module.page.sleep(ms);
+EM_ASYNC_JS(void, tidepool_sleep, (int ms, int by_frame), {
+    await Module.page.sleep(ms, by_frame !== 0);
+});
+EM_JS(void, tidepool_picture_changed, (), {
+    Module.page.pictureChanged();
 });
 EM_JS(int, tidepool_hidden, (), {
     return document.hidden ? 1 : 0;
@@ -152,8 +155,12 @@ void sound(std::int64_t first, const std::int16_t* samples, int count) {
     tidepool_sound(static_cast<double>(first), samples, count);
 }
 
-void sleepMs(int ms) {
-    tidepool_sleep(ms);
+void sleep(int ms, bool by_frame) {
+    tidepool_sleep(ms, by_frame ? 1 : 0);
+}
+
+void pictureChanged() {
+    tidepool_picture_changed();
 }
 
 bool hidden() {

@@ -58,9 +58,12 @@ void speakerChanged(std::int64_t tick, std::uint16_t divisor, double at_ms);
 /// Samples of the speaker's sound from sample `first` (48 000 a second from the run's
 /// start) for the page to play at their moment.
 void sound(std::int64_t first, const std::int16_t* samples, int count);
-/// Lets the page run (draw, take keys, play) for at least `ms` milliseconds, or until
-/// it is hidden.
-void sleepMs(int ms);
+/// Lets the page run (draw, take keys, play) for at least `ms` milliseconds, or with
+/// `by_frame` until its next animation frame (and `ms` at most when none comes); a key
+/// pressed, a request to stop and the page hidden end it sooner.
+void sleep(int ms, bool by_frame);
+/// The attached picture holds a picture the page has not drawn yet.
+void pictureChanged();
 /// Whether the page is hidden (another tab in front, the window minimised).
 bool hidden();
 /// Lets the page run until it is shown again, or until the run is asked to stop.
@@ -70,7 +73,7 @@ void breathe();
 /// How far a run on virtual time has come, for the page's progress line.
 void progress(double virtual_s, double frames);
 /// Lets the page run until it has drawn its next picture, or for `ms` milliseconds at
-/// most; at once while the page is hidden.
+/// most (no limit when 0); at once while the page is hidden.
 void waitForDraw(int ms);
 
 } // namespace page

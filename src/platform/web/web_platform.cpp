@@ -12,15 +12,25 @@ namespace tidepool::web {
 namespace {
 
 constexpr std::int64_t ns_per_ms = 1'000'000;
-/// The longest a wait goes without looking at the page's keys and requests.
-constexpr std::int64_t longest_sleep_ns = 50 * ns_per_ms;
-/// How long one wait for the page's drawing lasts at most, so that the tone ticks go on.
-constexpr std::int64_t ms_per_tick_wait = 4;
-/// How often a pause looks for the key that ends it.
+/// The longest a wait goes without looking at the page; a key, a request to stop and the
+/// page hidden end a wait at once.
+constexpr std::int64_t longest_sleep_ns = 1000 * ns_per_ms;
+/// The longest one wait for the page's drawing lasts, so that the tone ticks go on; and
+/// the longest the page's drawing holds the next frame up.
+constexpr int ms_per_draw_wait = 4;
+constexpr std::int64_t longest_draw_hold_ns = 50 * ns_per_ms;
+/// How often a pause looks at the time while the speaker may change.
 constexpr std::int64_t pause_look_ns = 10 * ns_per_ms;
 /// After the speaker's last change the tone player may change it again this soon; until
 /// then waits wake at every tone tick so that each change is passed on in time.
 constexpr std::int64_t busy_ticks_after_change = 64;
+/// A quiet wait this short ends at the page's next animation frame instead of at a timer:
+/// one refresh of a 60 Hz display, and a little more.
+constexpr std::int64_t frame_wait_ns = 20 * ns_per_ms;
+/// A frame may begin at the refresh this close before its deadline (a quarter of a 60 Hz
+/// refresh, more than a frame's own work takes), so that at the display's rate each
+/// frame begins at a refresh and no timer wakes the program between them.
+constexpr std::int64_t frame_early_ns = 4 * ns_per_ms;
 
 } // namespace
 
@@ -62,7 +72,11 @@ bool WebPlatform::openDisplay() {
 }
 
 void WebPlatform::present(const Screen& screen, const ChangedRows& changes) {
+    const std::uint32_t version = picture_->version;
     picture_->take(screen, changes);
+    if (picture_->version != version) {
+        page::pictureChanged();
+    }
 }
 
 void WebPlatform::frameStart() {
@@ -74,16 +88,21 @@ void WebPlatform::frameStart() {
     // every frame and the frames keep the pace of the page's drawing. A hidden page draws
     // nothing: the run waits, its time held, until the page is shown.
     holdWhileHidden();
-    const std::int64_t give_up = now() + longest_sleep_ns;
+    const std::int64_t give_up = now() + longest_draw_hold_ns;
     while (picture_->drawn != picture_->version && now() < give_up) {
         catchUp();
         // A frame that waits for the page may leave no time to sleep before the next one:
-        // the sound goes on from here too.
+        // the sound goes on from here too. With the speaker quiet no tick needs meeting:
+        // the animation frame alone wakes it.
         sound_.pump(now());
-        page::waitForDraw(static_cast<int>(ms_per_tick_wait));
+        page::waitForDraw(speakerQuiet(now()) ? 0 : ms_per_draw_wait);
         holdWhileHidden();
     }
     PlatformBase::frameStart();
+}
+
+std::int64_t WebPlatform::frameEarlyNs() const {
+    return frame_early_ns;
 }
 
 void WebPlatform::showReadout(std::string_view text) {
@@ -179,7 +198,9 @@ void WebPlatform::pauseUntilKey() {
                 return;
             }
         }
-        sleepUntil(now() + pause_look_ns);
+        // A quiet speaker needs no tick on time: the pause then waits for the key alone.
+        const bool quiet = speakerQuiet(now());
+        sleepUntil(now() + (quiet ? longest_sleep_ns : pause_look_ns), false);
     }
 }
 
@@ -191,11 +212,15 @@ void WebPlatform::waitTicks(std::int32_t count) {
     PlatformBase::waitTicks(count);
 }
 
-void WebPlatform::sleepUntil(std::int64_t deadline_ns) {
+bool WebPlatform::speakerQuiet(std::int64_t t) const {
+    return !sounding_ && timebase::toneTicksBy(t) - last_change_tick_ >= busy_ticks_after_change;
+}
+
+void WebPlatform::sleepUntil(std::int64_t deadline_ns, bool by_frame) {
     sound_.pump(now());
     const std::int64_t wait_ns = std::max<std::int64_t>(deadline_ns - now(), 0);
     // Whole milliseconds, rounded up: a wait ends at its deadline or a little after it.
-    page::sleepMs(static_cast<int>((wait_ns + ns_per_ms - 1) / ns_per_ms));
+    page::sleep(static_cast<int>((wait_ns + ns_per_ms - 1) / ns_per_ms), by_frame);
 }
 
 void WebPlatform::idleUntil(std::int64_t deadline_ns) {
@@ -205,12 +230,14 @@ void WebPlatform::idleUntil(std::int64_t deadline_ns) {
     if (t >= deadline_ns) {
         return;
     }
-    std::int64_t until = std::min(deadline_ns, t + longest_sleep_ns);
-    const std::int64_t tick = timebase::toneTicksBy(t);
-    if (sounding_ || tick - last_change_tick_ < busy_ticks_after_change) {
-        until = std::min(until, timebase::toneTickTime(tick + 1));
+    if (!speakerQuiet(t)) {
+        const std::int64_t next_tick = timebase::toneTickTime(timebase::toneTicksBy(t) + 1);
+        sleepUntil(std::min(deadline_ns, next_tick), false);
+    } else {
+        // A short quiet wait (the next frame's) ends at the page's next animation frame,
+        // which is when the page draws anyway: no timer wakes the program between frames.
+        sleepUntil(std::min(deadline_ns, t + longest_sleep_ns), deadline_ns - t <= frame_wait_ns);
     }
-    sleepUntil(until);
     pollEvents();
 }
 

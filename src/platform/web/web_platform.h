@@ -11,7 +11,11 @@
 //  - Time is the page's monotonic clock since the start; the time of day is the local time
 //    read once at the start and carried on by that clock. A wait hands the page control
 //    for whole milliseconds (the program's loop runs unchanged under Asyncify), waking at
-//    every tone tick while the speaker may change.
+//    every tone tick while the speaker may change. While it is quiet, a short wait (the
+//    next frame's) ends at the page's next animation frame rather than at a timer, and a
+//    frame begins at the refresh just before its deadline; a key, a request to stop and
+//    the page hidden end any wait at once. A picture that stands still asks the page for
+//    no frames.
 //  - Keys become PC key strings (web_keys.h). Pause holds the program until the next key,
 //    which is dropped; Ctrl+Break comes from Ctrl+Pause or Ctrl+Shift+B; Ctrl+F11 and
 //    Ctrl+F12 (and the page's Slower and Faster) step the pace, as in the window. Every key
@@ -21,7 +25,9 @@
 //    through tidepool_place_picture (page_bridge.cpp).
 //  - The notices (notices.h: a file saved, a recording, the pace, a pause, the scaling)
 //    show in the page's status line.
-//  - The speaker sounds through the page's audio (web_sound.h), timed by the ticks.
+//  - The speaker sounds through the page's audio (web_sound.h), timed by the ticks; the
+//    page rests its audio in a silence and starts it again for the next sound, each
+//    sound where it would have been (page/sound.js).
 //  - A hidden page holds the program as Pause does, and its time too: nothing runs while
 //    the page is hidden, and once it is shown the run goes on from the moment it was
 //    hidden, the picture and the sound in step.
@@ -71,13 +77,19 @@ protected:
     bool keysCanArrive() const override { return true; }
     /// The line under the picture.
     void showReadout(std::string_view text) override;
+    std::int64_t frameEarlyNs() const override;
     /// The page's status line.
     void showNotice(const Notice& notice) override;
 
 private:
     void keyPressed(const PageKey& key);
     void pauseUntilKey();
-    void sleepUntil(std::int64_t deadline_ns);
+    /// Lets the page run until `deadline_ns`, or with `by_frame` until its next animation
+    /// frame; a key, a request to stop and the page hidden end it sooner.
+    void sleepUntil(std::int64_t deadline_ns, bool by_frame);
+    /// Whether the speaker is silent and the tone player has been still a while, so that
+    /// no tick needs to be met on time.
+    bool speakerQuiet(std::int64_t t) const;
     void holdWhileHidden();
     /// Milliseconds of the run's own time: the page's clock less the time it was hidden.
     double runMs() const;

@@ -5,6 +5,7 @@ import { params } from './address.js';
 import { toggleFullscreen } from './picture.js';
 import { resumeSound } from './sound.js';
 import { $, tidepool } from './status.js';
+import { wakeSleepers } from './visibility.js';
 
 /// The typematic of a held pad key: the first repeat after this, then one every
 /// REPEAT_MS, as a PC keyboard's defaults.
@@ -76,19 +77,21 @@ function onKeyDown(event) {
         return; // no program reads them (a run on virtual time takes its keys from --type)
     }
     event.preventDefault();
-    keys.push({ code: event.code, key: event.key, modifiers: modifiers(event) });
+    queueKey({ code: event.code, key: event.key, modifiers: modifiers(event) });
 }
 
 /// A pad key by its --type name, as if it were typed on the keyboard.
 function pressPadKey(name) {
     if (tidepool.state === 'ended' || params.has('headless')) return;
     const press = PAD_KEYS[name];
-    keys.push({ code: press.code, key: press.key, modifiers: 0 });
+    queueKey({ code: press.code, key: press.key, modifiers: 0 });
 }
 
-/// Queues a key press that comes from the page's own buttons, as if typed.
+/// Queues a key press for the program (from the keyboard, the pad or the page's own
+/// buttons), and wakes the program to take it at once.
 export function queueKey(press) {
     keys.push(press);
+    wakeSleepers();
 }
 
 /// The next key for the program, or null.
@@ -137,7 +140,7 @@ function wirePad() {
     });
     // On the title screen a tap on the picture is the key that ends it.
     $('view').addEventListener('pointerdown', () => {
-        if (tidepool.state === 'title') keys.push({ code: 'Enter', key: 'Enter', modifiers: 0 });
+        if (tidepool.state === 'title') queueKey({ code: 'Enter', key: 'Enter', modifiers: 0 });
     });
 }
 

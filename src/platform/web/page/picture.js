@@ -70,25 +70,51 @@ function draw() {
     }
 }
 
-function onFrame() {
+let frameAsked = false;
+
+/// The page's next animation frame, unless one is asked for already; none is asked for
+/// while nothing waits for one, so that a still picture costs no frames.
+function askForFrame() {
+    if (frameAsked) return;
+    frameAsked = true;
     requestAnimationFrame(onFrame);
+}
+
+function onFrame() {
+    frameAsked = false;
     draw();
     const waiting = drawWaiters;
     drawWaiters = [];
     for (const wake of waiting) wake();
 }
 
-/// Draws on every animation frame from now on.
-export function startDrawing() {
-    requestAnimationFrame(onFrame);
+/// The program showed a picture: the next animation frame draws it.
+export function pictureChanged() {
+    askForFrame();
 }
 
-/// Resolves once the next animation frame has drawn, or after `ms` at most.
+/// Draws what the program has shown and the canvas does not have yet.
+export function startDrawing() {
+    askForFrame();
+}
+
+/// Calls `wake` at the next animation frame, once it has drawn.
+export function atNextFrame(wake) {
+    drawWaiters.push(wake);
+    askForFrame();
+}
+
+/// Resolves once the next animation frame has drawn, or after `ms` at most (no limit
+/// when 0: no timer then).
 export function waitForDraw(ms) {
     if (document.hidden) return Promise.resolve();
     return new Promise((wake) => {
-        drawWaiters.push(wake);
-        setTimeout(wake, ms);
+        const timer = ms > 0 ? setTimeout(wake, ms) : null;
+        drawWaiters.push(() => {
+            clearTimeout(timer);
+            wake();
+        });
+        askForFrame();
     });
 }
 

@@ -7,13 +7,14 @@ import { instantiateWasm, lookForNewBuild } from './build.js';
 import { deliverFiles } from './downloads.js';
 import { followAddress, keyTyped, restartLink } from './link.js';
 import {
-    attach, detach, drawNow, lastSavedName, showProgram, takePlacement, usePlacementRule, waitForDraw,
+    attach, detach, drawNow, lastSavedName, pictureChanged, showProgram, takePlacement,
+    usePlacementRule, waitForDraw,
 } from './picture.js';
 import { clearKeys, nextKey } from './keys.js';
 import { recordingAtRun, recordingToggled } from './recording.js';
 import { playSound, restartSound } from './sound.js';
 import { $, tell, tidepool } from './status.js';
-import { sleep, wakeShownWaiters, whenShown } from './visibility.js';
+import { sleep, wakeShownWaiters, wakeSleepers, whenShown } from './visibility.js';
 
 let stopRequested = false;
 let nextProgram = null;
@@ -55,6 +56,7 @@ const pageCalls = {
     attach,
     detach,
     drawNow,
+    pictureChanged,
     setState,
     setReadout(text) {
         tidepool.readout = text;
@@ -81,7 +83,8 @@ const pageCalls = {
         $('progress').hidden = false;
     },
     speakerChanged(tick, divisor, atMs) {
-        tidepool.tones.push({ tick, divisor, atMs, soundsAt: null });
+        // runOriginMs: where run time 0 lies on the page's clock (the time hidden less).
+        tidepool.tones.push({ tick, divisor, atMs, runOriginMs: performance.now() - atMs, soundsAt: null });
     },
     sound: playSound,
 };
@@ -125,6 +128,7 @@ export function switchTo(name) {
     } else {
         nextProgram = name;
         stopRequested = true;
+        wakeSleepers();
     }
 }
 
@@ -138,4 +142,5 @@ export function startAgain() {
 export function stop() {
     stopRequested = true;
     wakeShownWaiters();
+    wakeSleepers();
 }

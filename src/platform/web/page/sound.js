@@ -13,6 +13,9 @@ const SOUND_MARGIN_S = 0.004;
 /// How far the audio clock may drift from the page's before the sound moves (the audio
 /// clock advances in steps of its device's blocks: this is well above them).
 const SOUND_DRIFT_S = 0.025;
+/// The audio rests this long after the last sound has played, so that a silent speaker
+/// costs nothing, and starts again for the next sound.
+const IDLE_SUSPEND_S = 1;
 const TIMER_HZ = 1193182;
 const CLOCKS_PER_TICK = 2048;
 
@@ -25,6 +28,9 @@ if (/^\d{1,3}$/.test(params.get('volume') ?? '') && Number(params.get('volume'))
 }
 let lastBlockEnd = -1; // the sample after the last block scheduled
 let soundBase = null;  // audio clock time of run sample 0
+let idle = false;      // suspended by the page itself, for silence: any sound resumes it
+let idleTimer = null;
+let waking = null;     // the blocks that came while the audio was resuming
 
 export function setUpAudio() {
     const AudioContextType = window.AudioContext || window.webkitAudioContext;
@@ -33,11 +39,10 @@ export function setUpAudio() {
     gain = audio.createGain();
     gain.connect(audio.destination);
     tidepool.audioState = audio.state;
-    audio.onstatechange = () => {
-        tidepool.audioState = audio.state;
-        $('sound-hint').hidden = audio.state === 'running';
-    };
-    $('sound-hint').hidden = audio.state === 'running';
+    audio.onstatechange = showAudioState;
+    /// Where the audio clock stands on the page's clock, as the audio leaves the page.
+    tidepool.audioClock = () => audio.getOutputTimestamp();
+    showAudioState();
     if (params.has('soundtap') && audio.audioWorklet) {
         // The tap listens at the end of the graph, after the volume.
         tidepool.tapReady = audio.audioWorklet.addModule(versioned('sound-tap.js')).then(() => {
@@ -49,6 +54,14 @@ export function setUpAudio() {
         });
     }
     applyVolume();
+}
+
+/// The hint asks for a gesture only when the browser holds the sound back, not when the
+/// page itself rests it in a silence.
+function showAudioState() {
+    tidepool.audioState = audio.state;
+    tidepool.audioIdle = idle;
+    $('sound-hint').hidden = audio.state === 'running' || idle;
 }
 
 function applyVolume() {
@@ -71,7 +84,28 @@ export function setVolume(percent) {
 
 /// Browsers start the sound only after a gesture on the page.
 export function resumeSound() {
-    if (audio && audio.state !== 'running') audio.resume();
+    if (audio && audio.state !== 'running' && !idle) audio.resume();
+}
+
+/// Rests the audio once it has played everything and stayed silent a while: one timer,
+/// which looks again when more sound came meanwhile.
+function restLater() {
+    if (idleTimer !== null) return;
+    const look = () => {
+        idleTimer = null;
+        if (!audio || audio.state !== 'running' || waking) return;
+        const endS = soundBase === null ? 0 : soundBase + lastBlockEnd / SAMPLE_RATE;
+        const silentS = audio.currentTime - endS;
+        if (silentS < IDLE_SUSPEND_S) {
+            idleTimer = setTimeout(look, (IDLE_SUSPEND_S - silentS) * 1000 + 10);
+            return;
+        }
+        idle = true;
+        soundBase = null; // the next sound takes up its own place on the audio clock
+        audio.suspend();
+        showAudioState();
+    };
+    idleTimer = setTimeout(look, IDLE_SUSPEND_S * 1000);
 }
 
 let suspendedWhileHidden = false;
@@ -89,12 +123,14 @@ export function holdSound(hidden) {
     if (suspendedWhileHidden) {
         suspendedWhileHidden = false;
         audio.resume();
+        restLater();
     }
     soundBase = null;
 }
 
 /// A new run's sound takes up its place on the audio clock afresh.
 export function restartSound() {
+    waking = null;
     lastBlockEnd = -1;
     soundBase = null;
     tidepool.soundAnchor = null;
@@ -103,16 +139,41 @@ export function restartSound() {
 }
 
 export function playSound(first, samples) {
+    if (audio && (idle || waking)) {
+        // Resting: the audio starts again, and the blocks that come meanwhile are placed
+        // once it runs, each where it would have been had the audio never rested.
+        if (!waking) {
+            waking = [];
+            idle = false;
+            audio.resume().then(() => {
+                const blocks = waking ?? []; // none when a new run began meanwhile
+                waking = null;
+                showAudioState();
+                for (const block of blocks) place(block.first, block.samples, block.handedMs);
+            });
+        }
+        waking.push({ first, samples: samples.slice(), handedMs: performance.now() });
+        return;
+    }
     if (!audio || audio.state !== 'running') {
         soundBase = null; // unheard: the sound takes up its place afresh once it runs
         return;
     }
+    place(first, samples, performance.now());
+}
+
+/// Schedules the block of samples from run sample `first`, handed over at `handedMs` on
+/// the page's clock, on the audio clock.
+function place(first, samples, handedMs) {
     const count = samples.length;
     // The program hands over its sound up to the moment it stands at: the block's end
-    // is now, and it sounds SOUND_DELAY_S later on the audio clock.
-    const nominal = audio.currentTime + SOUND_DELAY_S - (first + count) / SAMPLE_RATE;
+    // is the moment it was handed over, and it sounds SOUND_DELAY_S later on the audio
+    // clock.
+    const handedS = audio.currentTime - (performance.now() - handedMs) / 1000;
+    const nominal = handedS + SOUND_DELAY_S - (first + count) / SAMPLE_RATE;
     // One place on the audio clock for the whole run, so that every tone keeps its
-    // tick; it moves only in a silence, once the two clocks have drifted apart.
+    // tick; it moves only in a silence, once the two clocks have drifted apart, and
+    // after the audio rested.
     if (soundBase === null || (first !== lastBlockEnd && Math.abs(nominal - soundBase) > SOUND_DRIFT_S)) {
         soundBase = nominal;
         if (tidepool.soundAnchor === null) tidepool.soundAnchor = soundBase;
@@ -133,11 +194,14 @@ export function playSound(first, samples) {
     source.connect(gain);
     source.start(start);
     lastBlockEnd = first + count;
-    // The changes this block holds now have their place on the audio clock.
+    // The changes this block holds now have their place on the audio clock, where run
+    // time 0 lies at `anchor` for as long as the sound goes on unbroken.
     for (const tone of tidepool.tones) {
         const sample = tone.tick * CLOCKS_PER_TICK * SAMPLE_RATE / TIMER_HZ;
         if (tone.soundsAt === null && sample >= first && sample < first + count) {
             tone.soundsAt = soundBase + sample / SAMPLE_RATE;
+            tone.anchor = soundBase;
         }
     }
+    restLater();
 }
