@@ -98,6 +98,8 @@ private:
     /// Mixes screen row y's changed columns first..last, and writes the window pixels they
     /// reach, widening row_from..row_to to the picture columns written.
     void paintSmoothedRun(int y, int first, int last, Pixels px, int& row_from, int& row_to);
+    /// What paintSmoothedRun(y, first, last) costs, in pixel values mixed.
+    std::int64_t runCost(int y, int first, int last) const;
     /// Mixes columns from..to of the picture from screen row y into its row of `mixed_`.
     void mixAcross(int y, int from, int to);
     /// Mixes and writes columns from..to of picture row `row` into the window.
@@ -128,6 +130,8 @@ private:
     /// values: those that the window rows being written mix; `mixed_rows_` of them across the
     /// whole width.
     std::vector<std::uint32_t> mixed_;
+    /// What painting the whole smoothed picture costs, in pixel values mixed.
+    std::int64_t whole_cost_ = 0;
     int mixed_first_ = 0;
     int mixed_rows_ = 0;
     /// One window row being mixed.
