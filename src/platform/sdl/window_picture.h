@@ -55,7 +55,8 @@ public:
     /// Takes the rows of `screen` that `changes` names as the new picture and converts what
     /// differs into `pixels`. Without pixels (no window) the picture is only kept, and the
     /// next pixels get all of it. Returns true when it converted the whole window (after a
-    /// layout, or a time without pixels); otherwise `bands()` holds the parts of the window
+    /// layout, a time without pixels, or, smoothed, changes that would cost more to mix one
+    /// by one than the whole picture); otherwise `bands()` holds the parts of the window
     /// that changed.
     bool paint(const Screen& screen, const ChangedRows& changes, Pixels pixels);
 
