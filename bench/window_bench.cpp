@@ -221,13 +221,13 @@ BENCHMARK_CAPTURE(BM_PixelByPixel, Lines, "1")->Apply(sizes);
 BENCHMARK_CAPTURE(BM_WindowPicture, ZeroBasedBeams, "3")->Apply(sizes);
 BENCHMARK_CAPTURE(BM_PixelByPixel, ZeroBasedBeams, "3")->Apply(sizes);
 BENCHMARK_CAPTURE(BM_Fullscreen, Dots, "0")->Apply(screens);
+BENCHMARK_CAPTURE(BM_Fullscreen, ZeroBasedBeams, "3")->Apply(screens);
 BENCHMARK_CAPTURE(BM_Shrunk, Dots, "0")
     ->ArgNames({"width", "height"})
     ->Args({1, 1})
     ->Args({8, 6})
     ->Args({100, 100})
     ->Args({320, 240});
-BENCHMARK_CAPTURE(BM_Fullscreen, ZeroBasedBeams, "3")->Apply(screens);
 
 } // namespace
 } // namespace tidepool
