@@ -110,7 +110,10 @@ void paintFrames(benchmark::State& state, std::string_view mode, int width, int 
     auto live = std::make_unique<Shown>();
     for (auto _ : state) {
         takeNext(state, frames, next, *live, cold);
-        picture->paint(live->screen, live->changes, pixels);
+        if (picture->paint(live->screen, live->changes, pixels)) {
+            ++bands; // the whole window goes up
+            sent_px += static_cast<std::int64_t>(width) * height;
+        }
         for (const SDL_Rect& band : picture->bands()) {
             ++bands;
             sent_px += static_cast<std::int64_t>(band.w) * band.h;
@@ -134,6 +137,13 @@ void BM_Fullscreen(benchmark::State& state, std::string_view mode) {
     const bool full_hd = state.range(0) != 0;
     paintFrames(state, mode, full_hd ? 1920 : 1366, full_hd ? 1080 : 768,
                 state.range(1) != 0 ? ScaleMode::sharp : ScaleMode::crisp, state.range(2) != 0);
+}
+
+/// A window shrunk far below the picture, smoothed: there one changed screen pixel is mixed
+/// into a window pixel with hundreds of others.
+void BM_Shrunk(benchmark::State& state, std::string_view mode) {
+    paintFrames(state, mode, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                ScaleMode::sharp, false);
 }
 
 /// The yardstick: each pixel of the changed rows compared with the last picture, and each
@@ -212,6 +222,12 @@ BENCHMARK_CAPTURE(BM_WindowPicture, ZeroBasedBeams, "3")->Apply(sizes);
 BENCHMARK_CAPTURE(BM_PixelByPixel, ZeroBasedBeams, "3")->Apply(sizes);
 BENCHMARK_CAPTURE(BM_Fullscreen, Dots, "0")->Apply(screens);
 BENCHMARK_CAPTURE(BM_Fullscreen, ZeroBasedBeams, "3")->Apply(screens);
+BENCHMARK_CAPTURE(BM_Shrunk, Dots, "0")
+    ->ArgNames({"width", "height"})
+    ->Args({1, 1})
+    ->Args({8, 6})
+    ->Args({100, 100})
+    ->Args({320, 240});
 
 } // namespace
 } // namespace tidepool

@@ -197,14 +197,19 @@ TEST(WindowPicture, EveryWindowSizePixelFormatAndScalingShowsTheScreenExactly) {
             const Surface before = copyOf(*window);
             scribble(*screen, random);
             screen->takeChanges(changes);
-            EXPECT_FALSE(picture->paint(*screen, changes, pixels));
+            // Only shrunk to a few pixels is a frame of scattered changes cheaper whole.
+            const bool whole = picture->paint(*screen, changes, pixels);
+            const Placement place = placePicture(c.width, c.height, c.mode);
+            EXPECT_EQ(whole, place.width * place.height < 64) << "round " << round;
             ASSERT_EQ(firstDifference(*window,
                                       *expected(*screen, c.width, c.height, c.format, c.mode),
                                       tolerance),
                       "")
                 << "round " << round;
-            EXPECT_EQ(changedOutsideBands(*before, *window, picture->bands()), 0)
-                << "round " << round;
+            if (!whole) {
+                EXPECT_EQ(changedOutsideBands(*before, *window, picture->bands()), 0)
+                    << "round " << round;
+            }
             for (const SDL_Rect& band : picture->bands()) {
                 EXPECT_TRUE(band.x >= 0 && band.y >= 0 && band.w > 0 && band.h > 0 &&
                             band.x + band.w <= c.width && band.y + band.h <= c.height);
@@ -332,6 +337,41 @@ TEST(WindowPicture, NeighbouringChangesGoUpTogetherAndDistantOnesApart) {
     ASSERT_EQ(picture->bands().size(), 2U);
     EXPECT_EQ(picture->bands()[0].w * picture->bands()[0].h, 1);
     EXPECT_EQ(picture->bands()[1].w * picture->bands()[1].h, 1);
+}
+
+TEST(WindowPicture, ShrunkFarAFrameOfManyChangesIsPaintedWholeNotRemixedRunByRun) {
+    // In a tiny window each window pixel mixes hundreds of screen pixels: remixing them for
+    // every changed run costs many times the whole picture, and a slow machine falls behind.
+    auto screen = std::make_unique<Screen>();
+    for (const auto& [width, height] : {std::pair{1, 1}, std::pair{8, 6}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        Surface window = makeSurface(width, height, SDL_PIXELFORMAT_RGB888);
+        const WindowPicture::Pixels pixels{static_cast<std::uint8_t*>(window->pixels),
+                                           window->pitch};
+        auto picture = std::make_unique<WindowPicture>();
+        picture->layout(width, height, 4, coloursOf(*window), ScaleMode::sharp, true);
+        ChangedRows changes;
+        screen->takeChanges(changes);
+        picture->paint(*screen, changes, pixels);
+
+        // One dot: a run of its own.
+        screen->setPixel(320, 240, 9);
+        screen->takeChanges(changes);
+        EXPECT_FALSE(picture->paint(*screen, changes, pixels));
+        EXPECT_EQ(picture->bands().size(), 1U);
+
+        // A wave of dots, one on every row: the whole picture once.
+        for (int y = 0; y < Screen::height_px; ++y) {
+            screen->setPixel((y * 7) % Screen::width_px, y, 1 + y % 15);
+        }
+        screen->takeChanges(changes);
+        EXPECT_TRUE(picture->paint(*screen, changes, pixels));
+        EXPECT_EQ(firstDifference(
+                      *window,
+                      *expected(*screen, width, height, SDL_PIXELFORMAT_RGB888, ScaleMode::sharp),
+                      1),
+                  "");
+    }
 }
 
 } // namespace

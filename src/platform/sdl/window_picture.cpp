@@ -374,6 +374,19 @@ void WindowPicture::layoutSmoothed() {
             std::max(down_.reach_last[static_cast<std::size_t>(y)], 0))];
         span = std::max(span, bottom.first + bottom.count - top.first);
     }
+    // What painting the whole picture costs, in pixel values mixed: the screen rows mixed
+    // across as the whole paint goes down, and every window pixel mixed down.
+    std::int64_t rows_mixed = 0;
+    for (int row = 0, held_first = 0, held_end = 0; row < place_.height; ++row) {
+        const Taps& tap = down_.taps[static_cast<std::size_t>(row)];
+        if (tap.first < held_first || tap.first + tap.count > held_end) {
+            held_first = tap.first;
+            held_end = tap.first + tap.count;
+            rows_mixed += tap.count;
+        }
+    }
+    whole_cost_ = rows_mixed * static_cast<std::int64_t>(across_.weights.size()) +
+                  static_cast<std::int64_t>(down_.weights.size()) * place_.width;
     mixed_.assign(static_cast<std::size_t>(place_.width) * static_cast<std::size_t>(span), 0);
     line_.assign(static_cast<std::size_t>(place_.width), 0);
     mixed_first_ = 0;
@@ -463,6 +476,21 @@ void WindowPicture::fillBorders(Pixels px) {
     }
 }
 
+std::int64_t WindowPicture::runCost(int y, int first, int last) const {
+    const int from = across_.reach_first[static_cast<std::size_t>(first)];
+    const int to = across_.reach_last[static_cast<std::size_t>(last)];
+    const Taps& left = across_.taps[static_cast<std::size_t>(from)];
+    const Taps& right = across_.taps[static_cast<std::size_t>(to)];
+    const Taps& top =
+        down_.taps[static_cast<std::size_t>(down_.reach_first[static_cast<std::size_t>(y)])];
+    const Taps& bottom =
+        down_.taps[static_cast<std::size_t>(down_.reach_last[static_cast<std::size_t>(y)])];
+    const std::int64_t rows = bottom.first + bottom.count - top.first;
+    const std::int64_t across = right.weights_at + right.count - left.weights_at;
+    const std::int64_t down = bottom.weights_at + bottom.count - top.weights_at;
+    return rows * across + down * (to - from + 1);
+}
+
 void WindowPicture::paintSmoothedRun(int y, int first, int last, Pixels px, int& row_from,
                                      int& row_to) {
     const int from = across_.reach_first[static_cast<std::size_t>(first)];
@@ -486,7 +514,10 @@ void WindowPicture::paintSmoothedRun(int y, int first, int last, Pixels px, int&
 }
 
 bool WindowPicture::paintSmoothed(const Screen& screen, const ChangedRows& changes, Pixels px) {
-    const bool whole = whole_ || px.first_row == nullptr;
+    bool whole = whole_ || px.first_row == nullptr;
+    // Shrunk far, one changed pixel remixes many: once the runs so far have cost as much as
+    // the whole picture, the rest of the frame is painted whole.
+    std::int64_t spent = 0;
     // Each run of changed pixels is mixed across, and the window pixels it reaches are mixed
     // down, with the rows around it as they stand: a window pixel that a later run reaches
     // too is mixed again then, from what has changed by then, so the last mix holds every
@@ -508,9 +539,17 @@ bool WindowPicture::paintSmoothed(const Screen& screen, const ChangedRows& chang
         int row_from = place_.width;
         int row_to = -1;
         const int end = changes.last[static_cast<std::size_t>(y)];
+        auto paintRun = [&] {
+            spent += runCost(y, first, last);
+            if (spent > whole_cost_) {
+                whole = true;
+                return;
+            }
+            paintSmoothedRun(y, first, last, px, row_from, row_to);
+        };
         auto changed = [&](int from, int to) {
             if (first >= 0 && from - last > run_gap_px && !whole) {
-                paintSmoothedRun(y, first, last, px, row_from, row_to);
+                paintRun();
                 first = -1;
             }
             first = first < 0 ? from : first;
@@ -518,9 +557,9 @@ bool WindowPicture::paintSmoothed(const Screen& screen, const ChangedRows& chang
         };
         takeChanges(now, old, changes.first[static_cast<std::size_t>(y)], end, changed);
         if (first >= 0 && !whole) {
-            paintSmoothedRun(y, first, last, px, row_from, row_to);
+            paintRun();
         }
-        if (row_from <= row_to) {
+        if (row_from <= row_to && !whole) {
             const int top = down_.reach_first[static_cast<std::size_t>(y)];
             const int bottom = down_.reach_last[static_cast<std::size_t>(y)];
             addBand(SDL_Rect{place_.x + row_from, place_.y + top, row_to - row_from + 1,

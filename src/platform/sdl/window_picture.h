@@ -55,7 +55,8 @@ public:
     /// Takes the rows of `screen` that `changes` names as the new picture and converts what
     /// differs into `pixels`. Without pixels (no window) the picture is only kept, and the
     /// next pixels get all of it. Returns true when it converted the whole window (after a
-    /// layout, or a time without pixels); otherwise `bands()` holds the parts of the window
+    /// layout, a time without pixels, or, smoothed, changes that would cost more to mix one
+    /// by one than the whole picture); otherwise `bands()` holds the parts of the window
     /// that changed.
     bool paint(const Screen& screen, const ChangedRows& changes, Pixels pixels);
 
@@ -98,6 +99,8 @@ private:
     /// Mixes screen row y's changed columns first..last, and writes the window pixels they
     /// reach, widening row_from..row_to to the picture columns written.
     void paintSmoothedRun(int y, int first, int last, Pixels px, int& row_from, int& row_to);
+    /// What paintSmoothedRun(y, first, last) costs, in pixel values mixed.
+    std::int64_t runCost(int y, int first, int last) const;
     /// Mixes columns from..to of the picture from screen row y into its row of `mixed_`.
     void mixAcross(int y, int from, int to);
     /// Mixes and writes columns from..to of picture row `row` into the window.
@@ -128,6 +131,8 @@ private:
     /// values: those that the window rows being written mix; `mixed_rows_` of them across the
     /// whole width.
     std::vector<std::uint32_t> mixed_;
+    /// What painting the whole smoothed picture costs, in pixel values mixed.
+    std::int64_t whole_cost_ = 0;
     int mixed_first_ = 0;
     int mixed_rows_ = 0;
     /// One window row being mixed.
