@@ -1,6 +1,7 @@
 #include "platform/notices.h"
 
 #include <filesystem>
+#include <utility>
 
 namespace tidepool::notice {
 
@@ -18,7 +19,11 @@ std::string shownPath(std::string_view path, std::string_view home) {
     }
     if (folder.size() > 1 && shown.size() > folder.size() && shown.starts_with(folder) &&
         shown[folder.size()] == '/') {
-        shown = "~" + shown.substr(folder.size());
+        // Appended, not joined with +, which GCC 12's release build takes for overlapping
+        // copies.
+        std::string from_home = "~";
+        from_home += shown.substr(folder.size());
+        shown = std::move(from_home);
     }
     return shown;
 }

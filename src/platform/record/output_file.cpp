@@ -51,8 +51,11 @@ AtomicFile::AtomicFile(std::string path)
     std::uniform_int_distribution<std::size_t> letter(0, temporary_letters.size() - 1);
     for (int attempt = 0; fd_ < 0; ++attempt) {
         // A target whose name is near the longest a folder takes still gets a temporary one.
-        std::string temporary =
-            "." + name_.substr(0, NAME_MAX - 2 - temporary_suffix_letters) + ".";
+        // Appended, not joined with +, which GCC 12's release build takes for overlapping
+        // copies.
+        std::string temporary = ".";
+        temporary += name_.substr(0, NAME_MAX - 2 - temporary_suffix_letters);
+        temporary += '.';
         for (std::size_t i = 0; i < temporary_suffix_letters; ++i) {
             temporary += temporary_letters[letter(pick)];
         }
