@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that every #include in the source tree follows the one direction of the layout
 # (HACKING.md): app -> back-ends -> platform -> pc; the program's folders see only the
-# platform contract; record, speaker_sound and posix see only pc; nothing includes app;
+# platform contract; record, speaker_sound and posix see only pc (record also the Recorder
+# interface it implements); nothing includes app;
 # only the back-end of a library includes that library's headers.
 # Usage: scripts/check-includes.sh [src folder]   Prints each violation; exit 1 if any.
 set -euo pipefail
@@ -9,15 +10,17 @@ src=${1:-"$(dirname "$0")/../src"}
 cd "$src"
 
 logic='core/ waves/ render/ sound/'
-# What each folder may include from the project, as path prefixes ("=" marks one file).
+# What each folder may include from the project, as path prefixes ("=" marks one file, "+"
+# the files of one folder, not those of the folders in it).
 allowed() {
     case $1 in
     common) echo "common/" ;;
     core | waves | render | sound) echo "common/ $logic =platform/platform.h" ;;
     platform/pc) echo "common/ platform/pc/" ;;
-    platform/record | platform/speaker_sound | platform/posix) echo "common/ platform/pc/ $1/" ;;
-    platform) echo "common/ platform/pc/ =platform/record/recorder.h =platform/platform.h =platform/platform_base.h =platform/frame_pacer.h =platform/run_options.h =platform/readout_values.h =platform/backend.h =platform/placement.h =platform/pace_ladder.h =platform/notices.h" ;;
-    platform/*) echo "common/ platform/pc/ platform/speaker_sound/ platform/posix/ =platform/exit_status.h =platform/platform.h =platform/platform_base.h =platform/frame_pacer.h =platform/run_options.h =platform/readout_values.h =platform/backend.h =platform/record/recorder.h =platform/placement.h =platform/pace_ladder.h =platform/notices.h $1/" ;;
+    platform/record) echo "common/ platform/pc/ =platform/recorder.h $1/" ;;
+    platform/speaker_sound | platform/posix) echo "common/ platform/pc/ $1/" ;;
+    platform) echo "common/ platform/pc/ +platform/" ;;
+    platform/*) echo "common/ platform/pc/ platform/speaker_sound/ platform/posix/ =platform/exit_status.h =platform/platform.h =platform/platform_base.h =platform/frame_pacer.h =platform/run_options.h =platform/readout_values.h =platform/backend.h =platform/recorder.h =platform/placement.h =platform/pace_ladder.h =platform/notices.h $1/" ;;
     app) echo "common/ $logic platform/ app/" ;;
     *) echo "" ;;
     esac
@@ -46,6 +49,8 @@ while IFS= read -r file; do
             for rule in $rules; do
                 if [[ $rule == =* ]]; then
                     [ "$target" = "${rule#=}" ] && ok=1
+                elif [[ $rule == +* ]]; then
+                    [[ $target == "${rule#+}"* && ${target#"${rule#+}"} != */* ]] && ok=1
                 elif [[ $target == "$rule"* ]]; then
                     ok=1
                 fi

@@ -24,6 +24,8 @@ expect_refused platform/pc/a.cpp '#include "platform/platform_base.h"' # pc upwa
 expect_refused platform/pc/a.cpp '#include <SDL.h>'                  # SDL outside its folder
 expect_refused platform/record/a.cpp '#include "app/outputs.h"'      # nothing includes app
 expect_refused platform/sdl/a.cpp '#include "platform/record/png_writer.h"'
+expect_refused platform/a.cpp '#include "platform/record/gif_recording.h"' # the base to a writer
+expect_refused platform/record/a.cpp '#include "platform/platform_base.h"' # a writer upwards
 echo '#include "platform/platform.h"' >"$fixture/core/ok.cpp"
 rm -f "$fixture"/platform/*/*.cpp "$fixture"/app/*.cpp
 "$check" "$fixture"

@@ -3,7 +3,7 @@
 #include "common/quoted.h"
 #include "platform/pc/palette.h"
 #include "platform/record/output_file.h"
-#include "platform/record/stamped_path.h"
+#include "platform/record/stamped_file.h"
 
 #include <gif_lib.h>
 

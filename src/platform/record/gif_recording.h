@@ -6,7 +6,7 @@
 // through its one write function.
 
 #include "platform/record/gif_frame_encoder.h"
-#include "platform/record/recorder.h"
+#include "platform/recorder.h"
 
 #include <array>
 #include <cstdint>
