@@ -2,6 +2,7 @@
 
 #include "common/quoted.h"
 #include "platform/pc/palette.h"
+#include "platform/pc/row_difference.h"
 #include "platform/record/output_file.h"
 #include "platform/record/stamped_file.h"
 
@@ -183,16 +184,11 @@ GifRecording::Area GifRecording::differences(const Screen& screen,
         }
         const auto* now = pixels.data() + static_cast<std::size_t>(y) * Screen::width_px;
         const auto* before = shown_.data() + static_cast<std::size_t>(y) * Screen::width_px;
-        int first = changes.first[static_cast<std::size_t>(y)];
-        int last = changes.last[static_cast<std::size_t>(y)];
-        while (first <= last && now[first] == before[first]) {
-            ++first;
-        }
-        while (last > first && now[last] == before[last]) {
-            --last;
-        }
+        const int last = changes.last[static_cast<std::size_t>(y)];
+        const int first = row_difference::firstDifference(
+            now, before, changes.first[static_cast<std::size_t>(y)], last);
         if (first <= last) {
-            area.add(first, last, y);
+            area.add(first, row_difference::lastDifference(now, before, first, last), y);
         }
     }
     return area;

@@ -1,9 +1,9 @@
 #include "platform/sdl/window_picture.h"
 
+#include "platform/pc/row_difference.h"
 #include "platform/sdl/pixel_store.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace tidepool::sdl {
@@ -13,59 +13,6 @@ namespace {
 template <int Bpp> void fill(std::uint8_t* line, int from, int to, std::uint32_t value) {
     for (int column = from; column < to; ++column) {
         store<Bpp>(line + static_cast<std::ptrdiff_t>(column) * Bpp, value);
-    }
-}
-
-std::uint64_t load8(const std::uint8_t* at) {
-    std::uint64_t value = 0;
-    std::memcpy(&value, at, 8);
-    return value;
-}
-
-/// The bits in which 8 pixels differ, each pixel a byte.
-std::uint64_t differing8(const std::uint8_t* a, const std::uint8_t* b) {
-    return load8(a) ^ load8(b);
-}
-
-/// The first and last of the 8 pixels that differ, when some do.
-int firstByte(std::uint64_t differ) {
-    return (std::endian::native == std::endian::little ? std::countr_zero(differ)
-                                                       : std::countl_zero(differ)) /
-           8;
-}
-int lastByte(std::uint64_t differ) {
-    return 7 - (std::endian::native == std::endian::little ? std::countl_zero(differ)
-                                                           : std::countr_zero(differ)) /
-                   8;
-}
-
-/// One branch for 32 pixels: most of a changed row is as it was.
-bool same32(const std::uint8_t* a, const std::uint8_t* b) {
-    return ((load8(a) ^ load8(b)) | (load8(a + 8) ^ load8(b + 8)) |
-            (load8(a + 16) ^ load8(b + 16)) | (load8(a + 24) ^ load8(b + 24))) == 0;
-}
-
-/// Copies the pixels of `now` that differ from `old` in columns first..last into `old`, and
-/// hands each stretch of them to `changed(from, to)`, left to right.
-template <typename Changed>
-void takeChanges(const std::uint8_t* now, std::uint8_t* old, int first, int last,
-                 Changed&& changed) {
-    for (int x = first; x <= last;) {
-        if (last - x >= 31 && same32(now + x, old + x)) {
-            x += 32;
-        } else if (last - x >= 7) {
-            if (const std::uint64_t differ = differing8(now + x, old + x); differ != 0) {
-                std::memcpy(old + x, now + x, 8);
-                changed(x + firstByte(differ), x + lastByte(differ));
-            }
-            x += 8;
-        } else {
-            if (now[x] != old[x]) {
-                old[x] = now[x];
-                changed(x, x);
-            }
-            ++x;
-        }
     }
 }
 
@@ -252,7 +199,8 @@ void WindowPicture::paintRows(const Screen& screen, const ChangedRows& changes, 
                 }
             }
         };
-        takeChanges(now, old, changes.first[static_cast<std::size_t>(y)], last, changed);
+        row_difference::takeDifferences(now, old, changes.first[static_cast<std::size_t>(y)], last,
+                                        changed);
         if (changed_last < 0 || !shows) {
             continue;
         }
@@ -555,7 +503,8 @@ bool WindowPicture::paintSmoothed(const Screen& screen, const ChangedRows& chang
             first = first < 0 ? from : first;
             last = to;
         };
-        takeChanges(now, old, changes.first[static_cast<std::size_t>(y)], end, changed);
+        row_difference::takeDifferences(now, old, changes.first[static_cast<std::size_t>(y)], end,
+                                        changed);
         if (first >= 0 && !whole) {
             paintRun();
         }
