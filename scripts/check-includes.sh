@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that every #include in the source tree follows the one direction of the layout
 # (HACKING.md): app -> back-ends -> platform -> pc; the program's folders see only the
-# platform contract; record, speaker_sound and posix see only pc (record also the Recorder
+# platform contract, and one another one way (render -> core -> waves, sound); record, speaker_sound and posix see only pc (record also the Recorder
 # interface it implements); nothing includes app;
 # only the back-end of a library includes that library's headers.
 # Usage: scripts/check-includes.sh [src folder]   Prints each violation; exit 1 if any.
@@ -15,7 +15,11 @@ logic='core/ waves/ render/ sound/'
 allowed() {
     case $1 in
     common) echo "common/" ;;
-    core | waves | render | sound) echo "common/ $logic =platform/platform.h" ;;
+    # The program's folders in one direction: render -> core -> waves, sound.
+    waves) echo "common/ waves/" ;;
+    sound) echo "common/ sound/ =platform/platform.h" ;;
+    core) echo "common/ core/ waves/ sound/ =platform/platform.h" ;;
+    render) echo "common/ $logic =platform/platform.h" ;;
     platform/pc) echo "common/ platform/pc/" ;;
     platform/record) echo "common/ platform/pc/ =platform/recorder.h $1/" ;;
     platform/speaker_sound | platform/posix) echo "common/ platform/pc/ $1/" ;;

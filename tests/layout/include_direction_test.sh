@@ -8,7 +8,7 @@ src=$2
 
 fixture=$(mktemp -d)
 trap 'rm -rf "$fixture"' EXIT
-mkdir -p "$fixture"/{core,platform/pc,platform/sdl,platform/record,app}
+mkdir -p "$fixture"/{core,waves,sound,render,platform/pc,platform/sdl,platform/record,app}
 expect_refused() { # folder/file, include line
     rm -rf "${fixture:?}"/*/*.cpp "$fixture"/platform/*/*.cpp
     echo "$2" >"$fixture/$1"
@@ -20,6 +20,10 @@ expect_refused() { # folder/file, include line
 expect_refused core/a.cpp '#include "platform/pc/screen.h"'          # logic past the contract
 expect_refused core/a.cpp '#include "platform/sdl/sdl_platform.h"'   # logic to a back-end
 expect_refused core/a.cpp '#include <unistd.h>'                      # logic to the system
+expect_refused waves/a.cpp '#include "core/program.h"'               # the program's folders
+expect_refused sound/a.cpp '#include "core/program.h"'               # one way only
+expect_refused core/a.cpp '#include "render/title_clock.h"'
+expect_refused waves/a.cpp '#include "sound/tunes.h"'
 expect_refused platform/pc/a.cpp '#include "platform/platform_base.h"' # pc upwards
 expect_refused platform/pc/a.cpp '#include <SDL.h>'                  # SDL outside its folder
 expect_refused platform/record/a.cpp '#include "app/outputs.h"'      # nothing includes app
