@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,21 +24,41 @@ public:
     /// to the break handling, other keys into the buffer. False when the buffer was full.
     bool type(const KeyPress& key);
     /// Feeds scripted keys into the buffer while it has room.
-    void feedScript();
+    void feedScript() {
+        while (!script_.empty() && (script_.front().ctrl_break || !keys_.full())) {
+            type(script_.front());
+            script_.pop_front();
+        }
+    }
     bool scriptPending() const { return !script_.empty(); }
     /// Frame `frame` begins: the keys typed at it join the script, and the buffer is fed.
     void frameStarts(std::int64_t frame);
 
-    /// The next key for the program, "" when none waits; nothing when a Ctrl+Break noted
-    /// before ends the run at this key (the buffer is emptied).
-    std::optional<std::string> next();
+    /// Puts the next key for the program into `key`, "" when none waits. False when a
+    /// Ctrl+Break noted before ends the run at this key (the buffer is emptied).
+    bool next(std::string& key) {
+        feedScript();
+        if (break_noted_ && !keys_.empty()) {
+            keys_.clear();
+            return false;
+        }
+        key = keys_.take();
+        feedScript();
+        return true;
+    }
     /// Takes one key, whatever it is; false when none waits.
     bool takeAny();
     void flush() { keys_.clear(); }
 
     /// Throws BreakRequest, once, when a break is due and the program is not reading the
     /// clock.
-    void checkBreak();
+    void checkBreak() {
+        if (break_pending_ && !break_thrown_ && !reading_clock_) {
+            break_pending_ = false;
+            break_thrown_ = true;
+            throw BreakRequest{};
+        }
+    }
 
     /// While the program reads the clock a break is held back: it takes effect at the next
     /// other call (the title's prompt looks at the clock for half a second at a time).

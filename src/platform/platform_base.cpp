@@ -59,11 +59,11 @@ bool PlatformBase::setGraphicsMode() {
 
 std::string PlatformBase::pollKey() {
     catchUp();
-    std::optional<std::string> key = keys_.next();
-    if (!key) {
+    std::string key;
+    if (!keys_.next(key)) {
         endProgram(); // a Ctrl+Break noted before ends the run at this key
     }
-    return std::move(*key);
+    return key;
 }
 
 void PlatformBase::setTickHandler(std::function<void()> on_tick) {

@@ -11,31 +11,31 @@
 
 namespace tidepool::row_difference {
 
-inline std::uint64_t load8(const std::uint8_t* at) {
+[[gnu::always_inline]] inline std::uint64_t load8(const std::uint8_t* at) {
     std::uint64_t value = 0;
     std::memcpy(&value, at, 8);
     return value;
 }
 
 /// The bits in which 8 pixels differ, each pixel a byte.
-inline std::uint64_t differing8(const std::uint8_t* a, const std::uint8_t* b) {
+[[gnu::always_inline]] inline std::uint64_t differing8(const std::uint8_t* a, const std::uint8_t* b) {
     return load8(a) ^ load8(b);
 }
 
 /// Of 8 pixels that differ (`differ` not 0), the first and the last that do, 0 to 7.
-inline int firstByte(std::uint64_t differ) {
+[[gnu::always_inline]] inline int firstByte(std::uint64_t differ) {
     return (std::endian::native == std::endian::little ? std::countr_zero(differ)
                                                        : std::countl_zero(differ)) /
            8;
 }
-inline int lastByte(std::uint64_t differ) {
+[[gnu::always_inline]] inline int lastByte(std::uint64_t differ) {
     return 7 - (std::endian::native == std::endian::little ? std::countl_zero(differ)
                                                            : std::countr_zero(differ)) /
                    8;
 }
 
 /// One branch for 32 pixels.
-inline bool same32(const std::uint8_t* a, const std::uint8_t* b) {
+[[gnu::always_inline]] inline bool same32(const std::uint8_t* a, const std::uint8_t* b) {
     return ((load8(a) ^ load8(b)) | (load8(a + 8) ^ load8(b + 8)) |
             (load8(a + 16) ^ load8(b + 16)) | (load8(a + 24) ^ load8(b + 24))) == 0;
 }
@@ -72,7 +72,7 @@ inline int lastDifference(const std::uint8_t* a, const std::uint8_t* b, int from
 /// hands each stretch of them to `changed(from, to)`, left to right: within 8 pixels a
 /// stretch runs from the first to the last that differs, and may hold some that do not.
 template <typename Changed>
-void takeDifferences(const std::uint8_t* now, std::uint8_t* old, int first, int last,
+[[gnu::always_inline]] inline void takeDifferences(const std::uint8_t* now, std::uint8_t* old, int first, int last,
                      Changed&& changed) {
     for (int x = first; x <= last;) {
         if (last - x >= 31 && same32(now + x, old + x)) {
