@@ -29,11 +29,12 @@ allowed() {
     *) echo "" ;;
     esac
 }
-# Libraries of the system that only one folder may use.
+# Libraries of the system that only one folder, or one file, may use.
 owner_of_system_header() {
     case $1 in
     SDL*.h | SDL2/*) echo platform/sdl ;;
-    png.h | gif_lib.h) echo platform/record ;;
+    png.h) echo platform/record ;;
+    gif_lib.h) echo platform/record/gif_file.cpp ;;
     emscripten.h | emscripten/*) echo platform/web ;;
     X11/*) echo platform/sdl ;;
     *) echo "" ;;
@@ -66,7 +67,7 @@ while IFS= read -r file; do
         elif [[ $line =~ \#include\ \<([^\>]+)\> ]]; then
             target=${BASH_REMATCH[1]}
             owner=$(owner_of_system_header "$target")
-            if [ -n "$owner" ] && [ "$owner" != "$folder" ]; then
+            if [ -n "$owner" ] && [ "$owner" != "$folder" ] && [ "$owner" != "$file" ]; then
                 echo "$file includes <$target>, which only $owner may use"
                 status=1
             fi

@@ -26,6 +26,7 @@ expect_refused core/a.cpp '#include "render/title_clock.h"'
 expect_refused waves/a.cpp '#include "sound/tunes.h"'
 expect_refused platform/pc/a.cpp '#include "platform/platform_base.h"' # pc upwards
 expect_refused platform/pc/a.cpp '#include <SDL.h>'                  # SDL outside its folder
+expect_refused platform/record/a.cpp '#include <gif_lib.h>'          # giflib outside its file
 expect_refused platform/record/a.cpp '#include "app/outputs.h"'      # nothing includes app
 expect_refused platform/sdl/a.cpp '#include "platform/record/png_writer.h"'
 expect_refused platform/a.cpp '#include "platform/record/gif_recording.h"' # the base to a writer
