@@ -28,9 +28,9 @@ struct DeviceKey {
 
 struct KeyAction {
     enum class Kind {
-        nothing,      ///< gives nothing (a modifier alone, an unknown key, a character no PC has)
-        text,         ///< the character comes with the text input that follows
-        key,          ///< `key` goes into the keyboard buffer
+        nothing, ///< gives nothing (a modifier alone, an unknown key, a character no PC has)
+        text,    ///< the character comes with the text input that follows
+        key,     ///< `key` goes into the keyboard buffer
         // The platform's chords:
         fullscreen,   ///< the window fills the screen, or leaves it
         pause,        ///< the program stands still until the next key, which is dropped

@@ -35,8 +35,7 @@ public:
         if (!busy(now_ns)) {
             return deadline_ns;
         }
-        return std::min(deadline_ns,
-                        timebase::toneTickTime(timebase::toneTicksBy(now_ns) + 1));
+        return std::min(deadline_ns, timebase::toneTickTime(timebase::toneTicksBy(now_ns) + 1));
     }
 
 private:

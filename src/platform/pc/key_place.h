@@ -9,7 +9,7 @@
 namespace tidepool {
 
 enum class KeyPlace : std::uint8_t {
-    unknown, ///< a key no PC has (a media key, an unnamed code)
+    unknown,  ///< a key no PC has (a media key, an unnamed code)
     modifier, ///< Shift, Ctrl, Alt, the system keys and the locks: held, never a key alone
     // clang-format off
     a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q, r, s, t, u, v, w, x, y, z,

@@ -101,13 +101,14 @@ bool givesText(KeyPlace place) {
 /// the space bar.
 std::string placeName(KeyPlace place) {
     if (between(place, KeyPlace::a, KeyPlace::z)) {
-        return std::string(1, static_cast<char>('a' + (static_cast<int>(place) -
-                                                        static_cast<int>(KeyPlace::a))));
+        return std::string(
+            1, static_cast<char>('a' + (static_cast<int>(place) - static_cast<int>(KeyPlace::a))));
     }
     if (between(place, KeyPlace::digit_1, KeyPlace::digit_0)) {
         static constexpr std::string_view digits = "1234567890";
-        return std::string(1, digits[static_cast<std::size_t>(place) -
-                                     static_cast<std::size_t>(KeyPlace::digit_1)]);
+        return std::string(
+            1,
+            digits[static_cast<std::size_t>(place) - static_cast<std::size_t>(KeyPlace::digit_1)]);
     }
     if (place == KeyPlace::space) {
         return "space";

@@ -129,8 +129,8 @@ std::optional<DeviceKey> SdlPlatform::pausedKey() {
     checkDisplay();
     const std::int64_t t = now();
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, std::max(1, timebase::wholeMsUp(
-                                                     wakeBy(t, t + longest_sleep_ns) - t))) == 0) {
+    if (SDL_WaitEventTimeout(
+            &event, std::max(1, timebase::wholeMsUp(wakeBy(t, t + longest_sleep_ns) - t))) == 0) {
         return std::nullopt;
     }
     if (event.type == SDL_KEYDOWN) {

@@ -76,7 +76,7 @@ protected:
     void closeDisplay() override;
     void speakerChanged(std::int64_t tick, std::uint16_t divisor) override;
     bool keysCanArrive() const override;
-    void showReadout(std::string_view text) override;
+    void showReadout(std::string_view text, const ReadoutValues& values) override;
     void showNotice(const Notice& notice) override;
 
     std::optional<DeviceKey> pausedKey() override;

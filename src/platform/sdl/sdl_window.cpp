@@ -173,7 +173,7 @@ void SdlPlatform::paint(const Screen& screen, const ChangedRows& changes) {
     }
 }
 
-void SdlPlatform::showReadout(std::string_view text) {
+void SdlPlatform::showReadout(std::string_view text, const ReadoutValues& /*values*/) {
     readout_ = text;
     if (window_) {
         nameWindow(window_.get(), text);

@@ -166,6 +166,14 @@ export function currentScaleMode() {
     return scaleMode;
 }
 
+/// The platform's scaling chord (Module.page.switchScaling): the other scaling, chosen as
+/// the page's own control chooses it.
+export function switchScaling() {
+    const choice = $('scale');
+    choice.value = scaleMode === 'crisp' ? 'sharp' : 'crisp';
+    choice.dispatchEvent(new Event('change'));
+}
+
 /// The picture placed in its box in device pixels, by the program's rule, and drawn anew.
 export function layout() {
     if (!placeRule) return;
