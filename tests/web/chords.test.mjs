@@ -47,14 +47,15 @@ describe('chords', () => {
         const page = await running();
         for (const row of chordsInAPause().filter((r) => r.page !== '-')) {
             await page.keyboard.press('1'); // lines
-            await readoutEnds(page, '  lines  ' + (await page.evaluate(() => window.tidepool.shown.fps)) + ' fps');
+            await page.waitForFunction(() => /  lines  \d+ fps$/.test(window.tidepool.readout));
             await page.keyboard.press('Pause');
             await statusIs(page, PAUSED);
             const shown = await page.evaluate(() => window.tidepool.picturesShown);
             await page.keyboard.press(row.playwright);
             await page.keyboard.press('3'); // zero-based beams, unless the pause drops it
-            // The waves move again: the pause has ended.
-            await page.waitForFunction((before) => window.tidepool.picturesShown > before + 1, shown);
+            // The waves move again, a few frames on: the pause has ended, and a key that came
+            // after it has reached the readout.
+            await page.waitForFunction((before) => window.tidepool.picturesShown > before + 5, shown);
             const drawing = row.page === 'acts' ? 'lines' : 'zero-based beams';
             assert.ok((await page.evaluate(() => window.tidepool.readout)).endsWith(`  ${drawing}  ${row.fps} fps`),
                       `${row.chord}: ${await page.evaluate(() => window.tidepool.readout)}`);
