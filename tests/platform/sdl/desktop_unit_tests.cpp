@@ -1,7 +1,7 @@
 // The desktop back-end's own logic, without a display: the key table; and what a run does
 // when no window can be had.
 
-#include "desktop/desktop_process.h"
+#include "platform/sdl/desktop_process.h"
 #include "platform/exit_status.h"
 #include "platform/pc/font.h"
 #include "platform/sdl/sdl_keys.h"

@@ -1,7 +1,7 @@
 // Both programs in a real window under Xvfb, driven by keys typed through XTEST. These run
 // in real time: each waits only as long as the effect it looks for needs, within bounds.
 
-#include "desktop/desktop_process.h"
+#include "platform/sdl/desktop_process.h"
 #include "platform/exit_status.h"
 #include "platform/pc/font.h"
 #include "platform/placement.h"
