@@ -1,10 +1,10 @@
 // Both programs in a real window under Xvfb, driven by keys typed through XTEST. These run
 // in real time: each waits only as long as the effect it looks for needs, within bounds.
 
-#include "platform/sdl/desktop_process.h"
 #include "platform/exit_status.h"
 #include "platform/pc/font.h"
 #include "platform/placement.h"
+#include "platform/sdl/desktop_process.h"
 #include "platform/sdl/window_icon.h"
 #include "support/files_and_processes.h"
 #include "support/test_support.h"
