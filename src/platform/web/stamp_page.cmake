@@ -3,14 +3,24 @@
 # page file. Each reference between the files carries it ("page.js?v=..."), the service
 # worker keeps the build's files under it, and version.json tells an open page which
 # build the server has now.
-#   cmake -DSITE=dir -DPAGE_DIR=dir -DPAGE_FILES="a;b" -P stamp_page.cmake
+# A page file is named in PAGE_DIR, or by its whole path where the build makes it.
+#   cmake -DSITE=dir -DPAGE_DIR=dir -DPAGE_FILES="a;b;/made/c" -P stamp_page.cmake
+set(names "")
+foreach(file ${PAGE_FILES})
+    cmake_path(GET file FILENAME name)
+    cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${PAGE_DIR})
+    list(APPEND names ${name})
+    set(source_of_${name} ${file})
+endforeach()
+set(PAGE_FILES ${names})
+
 set(digests "")
 foreach(file ${SITE}/tidepool.js ${SITE}/tidepool.wasm)
     file(SHA256 ${file} digest)
     string(APPEND digests ${digest})
 endforeach()
 foreach(file ${PAGE_FILES})
-    file(SHA256 ${PAGE_DIR}/${file} digest)
+    file(SHA256 ${source_of_${file}} digest)
     string(APPEND digests ${file} ${digest})
 endforeach()
 string(SHA256 version "${digests}")
@@ -31,7 +41,7 @@ endforeach()
 
 foreach(file ${PAGE_FILES})
     if(file MATCHES "\\.(html|js|css)$")
-        file(READ ${PAGE_DIR}/${file} text)
+        file(READ ${source_of_${file}} text)
         # Modules import each other by the versioned address too.
         string(REGEX REPLACE "(from '\\./[a-z-]+\\.js)'" "\\1?v=@VERSION@'" text "${text}")
         string(REPLACE "@VERSION@" ${version} text "${text}")
@@ -40,7 +50,7 @@ foreach(file ${PAGE_FILES})
         file(COPY_FILE ${SITE}/${file}.new ${SITE}/${file} ONLY_IF_DIFFERENT)
         file(REMOVE ${SITE}/${file}.new)
     else()
-        file(COPY_FILE ${PAGE_DIR}/${file} ${SITE}/${file} ONLY_IF_DIFFERENT)
+        file(COPY_FILE ${source_of_${file}} ${SITE}/${file} ONLY_IF_DIFFERENT)
     endif()
 endforeach()
 file(WRITE ${SITE}/version.json "{ \"version\": \"${version}\" }\n")
