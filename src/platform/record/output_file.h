@@ -46,8 +46,10 @@ private:
 
 /// Why `path` cannot take an output, as the one line an error names it with ("cannot
 /// write PATH: reason"); nullopt when it can. Looks at the folder (there, a folder,
-/// writable) and at what stands at the path now (nothing, or a regular file one may
-/// write); touches nothing that is there.
+/// writable), at the name (one the folder can hold) and at what stands at the path now:
+/// nothing, or a regular file one may write (for root too, whose read-only files are kept)
+/// and replace (another user's file in a sticky folder such as /tmp cannot be), and no link
+/// the system keeps in /dev or /proc (/dev/stdout). Touches nothing that is there.
 std::optional<std::string> outputPathProblem(const std::string& path);
 
 /// Whether two paths that can take an output name the same entry of the same folder, so

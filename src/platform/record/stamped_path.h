@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -10,11 +11,14 @@ namespace tidepool {
 /// that name is taken, held from the moment it is chosen: the file is created empty and
 /// exclusively, so that no other run, even one saving in the same second, gets the same
 /// name. The writer puts its file in place of it (AtomicFile); a name whose file was never
-/// written is removed when it is dropped.
+/// written is removed when it is dropped. The names the run's own outputs will take are
+/// held from the start: a stamped name passes over them as over a taken one.
 class StampedFile {
 public:
-    /// Throws std::runtime_error ("cannot write PATH: reason") when no name can be had.
-    StampedFile(std::string_view name, std::string_view extension);
+    /// `held`: the entries (outputEntry) of the files the run writes at its end. Throws
+    /// std::runtime_error ("cannot write PATH: reason") when no name can be had.
+    StampedFile(std::string_view name, std::string_view extension,
+                const std::set<std::string>& held = {});
     ~StampedFile();
     StampedFile(const StampedFile&) = delete;
     StampedFile& operator=(const StampedFile&) = delete;
