@@ -745,6 +745,32 @@ TEST(DesktopWindow, ALostDisplayEndsTheRunAtOnceWithItsRecording) {
     EXPECT_GT(readWav(wav.string()).samples.size(), 48'000U);
 }
 
+TEST(DesktopWindow, ADisplayLostAtThePromptSaysSoOnALineOfItsOwn) {
+    PrivateDisplay display("1024x768x24", false);
+    ASSERT_FALSE(display.name().empty());
+    const fs::path folder = freshFolder("lost-at-prompt");
+    auto environment = diskSound(folder);
+    environment.emplace_back("DISPLAY", display.name());
+    // A terminal of its own, where the prompt after "*Break*" waits for a key.
+    BackgroundProcess run("/usr/bin/script",
+                          {"-qfec",
+                           std::string(TIDEPOOL_BIN) + " --type x --type-at 2:ctrl+break --wav " +
+                               (folder / "run.wav").string(),
+                           "/dev/null"},
+                          environment);
+    ASSERT_FALSE(windowOn(display.name(), "tidepool").empty()) << run.err();
+    for (int i = 0; i < 100 && run.out().find("system") == std::string::npos; ++i) {
+        sleepFor(50ms);
+    }
+    ASSERT_NE(run.out().find("Hit any key to return to system"), std::string::npos) << run.out();
+    display.kill();
+    ASSERT_EQ(run.waitFor(5s), 1) << run.out();
+    const std::string shown = run.out();
+    EXPECT_NE(shown.find("return to system\r\ntidepool: the display was lost"), std::string::npos)
+        << shown;
+    EXPECT_GT(readWav((folder / "run.wav").string()).samples.size(), 0U);
+}
+
 TEST(DesktopWindow, SignalsEndTheWindowsRunWithItsRecording) {
     for (const int number : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(number);

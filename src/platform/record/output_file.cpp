@@ -62,6 +62,7 @@ AtomicFile::AtomicFile(std::string path)
         // Made as any new file is (the umask's mode); commit() gives it the replaced one's.
         fd_ = ::openat(folder_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
+            held_.emplace(folder_, temporary);
             temporary_ = std::move(temporary);
         } else if (errno != EEXIST || attempt == 100) {
             const int error = errno;
@@ -81,6 +82,7 @@ AtomicFile::~AtomicFile() {
     if (!temporary_.empty()) {
         unlinkat(folder_, temporary_.c_str(), 0);
     }
+    held_.reset(); // before the folder it names the file in is closed
     if (folder_ >= 0) {
         close(folder_);
     }
@@ -142,6 +144,7 @@ void AtomicFile::commit() {
         failWithErrno();
     }
     temporary_.clear();
+    held_.reset();
     // The new name is on the disk once its folder is (a folder held without reading it
     // cannot be flushed: the name then reaches the disk with the system's next flush).
     fsync(folder_);

@@ -31,6 +31,7 @@ StampedFile::StampedFile(std::string_view name, std::string_view extension,
             free ? ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
         if (fd >= 0) {
             close(fd);
+            held_.emplace(AT_FDCWD, path_);
             return;
         }
         if (free && errno != EEXIST) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/posix/held_names.h"
+
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -12,7 +15,8 @@ namespace tidepool {
 /// exclusively, so that no other run, even one saving in the same second, gets the same
 /// name. The writer puts its file in place of it (AtomicFile); a name whose file was never
 /// written is removed when it is dropped. The names the run's own outputs will take are
-/// held from the start: a stamped name passes over them as over a taken one.
+/// held from the start: a stamped name passes over them as over a taken one. A signal that
+/// ends the process at once removes a name not yet written (posix/held_names.h).
 class StampedFile {
 public:
     /// `held`: the entries (outputEntry) of the files the run writes at its end. Throws
@@ -25,10 +29,14 @@ public:
 
     const std::string& path() const { return path_; }
     /// The file is written: the name stays when this is dropped.
-    void keep() { kept_ = true; }
+    void keep() {
+        kept_ = true;
+        held_.reset();
+    }
 
 private:
     std::string path_;
+    std::optional<posix::HeldName> held_; ///< the name, for a signal that ends the run
     bool kept_ = false;
 };
 

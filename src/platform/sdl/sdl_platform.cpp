@@ -353,6 +353,7 @@ bool SdlPlatform::eventsWaiting() const {
 
 void SdlPlatform::checkDisplay() {
     if (display_watch_ && display_watch_->lost()) {
+        endOpenLine();
         std::cerr << name_ << ": the display was lost (the connection to the X server broke)\n";
         leaveDisplay(); // the run ends and its outputs are written
         throw ProgramEnd{exit_status::failed};
