@@ -210,6 +210,34 @@ describe('what the program writes', () => {
         }
     });
 
+    test('?help and ?version answer as the options do; a NUL character in the address is refused', async () => {
+        for (const [query, program, option] of [
+            ['?help', 'tidepool', '--help'], ['?program=tidepool2&version', 'tidepool2', '--version'],
+        ]) {
+            const page = await session.open(query);
+            await waitForState(page, 'ended');
+            const native = runNative(program, [option]);
+            assert.equal(await page.evaluate(() => window.tidepool.exitStatus), 0, query);
+            assert.equal(await messages(page), native.stdout, query);
+            await page.context().close();
+        }
+        // Each would run cut short at the NUL: 5 frames, a GIF named "run".
+        for (const [query, shown] of [
+            ['?headless&type=x&frames=5%001', "'frames=5%001'"],
+            ['?headless&type=x&frames=5&gif=run%00.txt', "'gif=run%00.txt'"],
+        ]) {
+            const page = await session.open(query);
+            page.downloads = [];
+            page.on('download', (download) => page.downloads.push(download));
+            await waitForState(page, 'ended');
+            assert.equal(await page.evaluate(() => window.tidepool.exitStatus), 2, query);
+            assert.equal(await messages(page), `tidepool: the address holds a NUL character (%00) in ${shown}\n`);
+            assert.equal(await page.evaluate(() => window.tidepool.picturesShown), 0, query);
+            assert.deepEqual(page.downloads, []);
+            await page.context().close();
+        }
+    });
+
     test('a prompt is there before the key it waits for', async () => {
         const page = await session.open(address({ program: 'tidepool', machine: 'graphics=no' }));
         await page.waitForFunction(() => document.getElementById('messages').textContent

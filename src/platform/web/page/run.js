@@ -2,10 +2,10 @@
 // (title, running, ended), the readout, what it writes, the progress of a run on virtual
 // time and its Stop, and switching to the other program. One run at a time: a run starts
 // only once the one before has ended and let go of everything it had.
-import { commandLine, params, rememberProgram } from './address.js';
+import { addressProblem, commandLine, params, rememberProgram } from './address.js';
 import { instantiateWasm, lookForNewBuild } from './build.js';
 import { deliverFiles } from './downloads.js';
-import { followAddress, keyTyped, restartLink } from './link.js';
+import { followAddress, keyApplied, keyTyped, restartLink } from './link.js';
 import {
     attach, detach, drawNow, lastSavedName, pictureChanged, showProgram, takePlacement,
     usePlacementRule, waitForDraw,
@@ -68,6 +68,7 @@ const pageCalls = {
     recordingToggled,
     nextKey,
     keyTyped,
+    keyApplied,
     showNotice: tell,
     savedName: lastSavedName,
     stopRequested() { return stopRequested; },
@@ -108,6 +109,12 @@ export function start(name) {
         radio.checked = radio.value === name;
     }
     const print = (text) => { $('messages').textContent += text + '\n'; };
+    const problem = addressProblem(name);
+    if (problem) {
+        print(problem); // refused as the program refuses a command line: status 2
+        setState('ended', 2);
+        return;
+    }
     // The options become the program's Module: its memory and its files appear on it, and
     // every file the run writes becomes a download.
     const options = {
