@@ -4,6 +4,7 @@
 #include "platform/exit_status.h"
 #include "platform/pc/palette.h"
 #include "platform/pc/timebase.h"
+#include "platform/posix/held_names.h"
 #include "platform/posix/quiet_stderr.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/window_icon.h"
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -129,11 +131,18 @@ bool SdlPlatform::openDisplay() {
         }
         return false;
     };
-    bool video_started = false;
-    {
-        const posix::QuietStandardError quiet; // the video drivers SDL tries complain there
-        video_started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    }
+    // SDL opens its connection to an X server here: one lost before the watch below takes
+    // over ends the process, its outputs written first.
+    std::optional<posix::QuietStandardError> quiet; // the video drivers SDL tries complain there
+    const X11OpeningGuard guard([this, &quiet] {
+        if (quiet) {
+            quiet->speak();
+        }
+        lostWhileOpening();
+    });
+    quiet.emplace();
+    const bool video_started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    quiet.reset();
     if (!video_started) {
         return fail(SDL_GetError());
     }
@@ -352,12 +361,25 @@ bool SdlPlatform::eventsWaiting() const {
 }
 
 void SdlPlatform::checkDisplay() {
-    if (display_watch_ && display_watch_->lost()) {
+    if (display_watch_ && (display_watch_->lost() || display_watch_->windowDestroyed())) {
         endOpenLine();
-        std::cerr << name_ << ": the display was lost (the connection to the X server broke)\n";
+        std::cerr << name_
+                  << (display_watch_->lost()
+                          ? ": the display was lost (the connection to the X server broke)\n"
+                          : ": the window was lost (another program destroyed it)\n");
         leaveDisplay(); // the run ends and its outputs are written
         throw ProgramEnd{exit_status::failed};
     }
+}
+
+void SdlPlatform::lostWhileOpening() {
+    // Called by the X library, which ends the process (status 1) once this returns.
+    endOpenLine();
+    std::cerr << name_ << ": the display was lost (the connection to the X server broke)\n";
+    for (const std::string& failure : finish()) {
+        std::cerr << name_ << ": " << failure << '\n';
+    }
+    posix::removeHeldNamesNow(); // what an output that failed still held
 }
 
 void SdlPlatform::leaveDisplay() {

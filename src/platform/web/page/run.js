@@ -3,7 +3,7 @@
 // time and its Stop, and switching to the other program. One run at a time: a run starts
 // only once the one before has ended and let go of everything it had.
 import { addressProblem, commandLine, params, rememberProgram } from './address.js';
-import { instantiateWasm, lookForNewBuild } from './build.js';
+import { instantiateWasm, lookForNewBuild, programScript } from './build.js';
 import { deliverFiles } from './downloads.js';
 import { followAddress, keyApplied, keyTyped, restartLink } from './link.js';
 import {
@@ -119,11 +119,19 @@ export function start(name) {
     // every file the run writes becomes a download.
     const options = {
         arguments: [name, ...commandLine()], page: pageCalls, print, printErr: print,
-        preRun: [() => deliverFiles(options.FS)], instantiateWasm,
+        preRun: [() => deliverFiles(options.FS)],
+        instantiateWasm: (imports, receive) => instantiateWasm(imports, receive, (why) => {
+            print(`${name}: ${why}`);
+            setState('ended', null);
+        }),
     };
     showProgram(options);
     recordingAtRun('loading', params.has('headless'));
-    createTidepool(options).then(usePlacementRule, (error) => print(String(error)));
+    programScript().then((create) => create(options).then(usePlacementRule, (error) => print(String(error))),
+                         (error) => {
+                             print(`${name}: the program could not be loaded (${error.message}, tried twice); reload the page to try again`);
+                             setState('ended', null);
+                         });
 }
 
 /// Ends the run going on (if any) and starts `name` once it has ended.
