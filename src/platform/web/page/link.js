@@ -16,9 +16,13 @@ function typedAhead() {
     return words.slice(1).reduce(withKey, []);
 }
 
-/// A new run: its keys start from the address's.
-export function restartLink() {
-    commands = typedAhead();
+/// Whether the run shown takes the keys the address typed ahead (not a fresh title's).
+let typesAhead = true;
+
+/// A new run: its keys start from the address's, or from none for a `fresh` title.
+export function restartLink(fresh = false) {
+    typesAhead = !fresh;
+    commands = fresh ? [] : typedAhead();
 }
 
 /// The keys that change a wavelength or the beam width; every other key but ENTER and SPACE
@@ -62,7 +66,7 @@ export function currentLink() {
     else if (pace === null && params.has('fps')) link.set('fps', params.get('fps'));
     if (tidepool.state === 'running' || (tidepool.state === 'ended' && tidepool.readout.includes(' — '))) {
         link.set('type', [TITLE_KEY, ...commands].join(' '));
-    } else if (params.has('type')) {
+    } else if (params.has('type') && typesAhead) {
         link.set('type', params.get('type')); // the keys typed ahead have yet to come
     }
     for (const [name, value] of kept) link.append(name, value);
