@@ -79,12 +79,14 @@ describe('keys in a lesson\'s frame', () => {
     });
 });
 
-/// A swipe of a finger from (x, y) of the page `upBy` px up, as the browser makes it.
+/// A swipe of a finger from (x, y) of the page `upBy` px up, as a touch screen sends it.
 async function swipe(page, x, y, upBy) {
     const cdp = await page.context().newCDPSession(page);
-    await cdp.send('Input.synthesizeScrollGesture', {
-        x, y, yDistance: -upBy, gestureSourceType: 'touch', speed: 1200, repeatCount: 0,
-    });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    for (let step = 1; step <= 10; ++step) {
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y: y - upBy * step / 10 }] });
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     await cdp.detach();
 }
 
@@ -93,6 +95,11 @@ describe('swipes', () => {
         const context = await session.browser.newContext(devices['phone 390 x 844']);
         const page = await session.open('?program=tidepool', context);
         await waitForState(page, 'title');
+        // Once the title's tune is over, a key it took ends the title at once.
+        await page.waitForFunction(() => {
+            const last = window.tidepool.tones.at(-1);
+            return last && last.divisor === 0 && performance.now() - (last.runOriginMs + last.atMs) > 500;
+        }, null, { timeout: 10000 });
         const view = await page.locator('#view').boundingBox();
         await swipe(page, view.x + view.width / 2, view.y + view.height - 10, 200);
         await page.waitForFunction(() => scrollY > 0);
@@ -144,9 +151,10 @@ describe('the frame on touch screens', () => {
     test('a phone: the frame the lesson\'s width, the picture its whole width', async () => {
         const { context, host, frame } = await lesson(devices['phone 390 x 844']);
         assert.ok(await host.evaluate(() => document.documentElement.scrollWidth <= innerWidth), 'no lesson wider than the phone');
-        const at = await frame.evaluate(() => ({ width: innerWidth, view: document.getElementById('view').getBoundingClientRect() }));
+        const at = await frame.evaluate(() => ({ width: innerWidth, height: innerHeight,
+                                                   view: document.getElementById('view').getBoundingClientRect().toJSON() }));
         assert.ok(at.width <= 374, `the frame ${at.width} px wide`);
-        assert.ok(at.view.bottom <= innerHeight && at.view.width >= at.width * 0.7, `the picture ${at.view.width} px wide`);
+        assert.ok(at.view.bottom <= at.height && at.view.width >= at.width * 0.7, `the picture ${at.view.width} px wide`);
         await context.close();
     });
 

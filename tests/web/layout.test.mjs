@@ -27,6 +27,12 @@ async function openOn(options, query) {
     return session.open(query, context);
 }
 
+/// Waits until the page is fullscreen and laid out so.
+async function inFullscreen(page) {
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
 async function running(page) {
     await waitForState(page, 'title');
     await page.keyboard.press('x');
@@ -143,8 +149,7 @@ describe('a phone lying on its side', () => {
             assert.equal(shown.lines, 1, 'one line');
             assert.ok(shown.bottom <= shown.height, `on the screen (${shown.bottom} of ${shown.height})`);
             await page.click('#fullscreen');
-            await page.waitForFunction(() => document.fullscreenElement !== null);
-            await page.waitForFunction(() => document.documentElement.classList.contains('fullscreen'));
+            await inFullscreen(page);
             const full = await readout();
             assert.equal(full.lines, 1, 'fullscreen: one line');
             assert.ok(full.bottom <= full.height, `fullscreen: on the screen (${full.bottom} of ${full.height})`);
@@ -158,8 +163,7 @@ describe('fullscreen', () => {
         const page = await openOn(devices['tablet 1180 x 820 (landscape)'], '?program=tidepool');
         await waitForState(page, 'title');
         await page.tap('#fullscreen');
-        await page.waitForFunction(() => document.fullscreenElement !== null);
-        await page.waitForFunction(() => document.documentElement.classList.contains('fullscreen'));
+        await inFullscreen(page);
         const at = await page.evaluate(() => {
             const seen = (id) => document.getElementById(id).getBoundingClientRect().width > 0;
             const view = document.getElementById('view').getBoundingClientRect();
@@ -174,6 +178,7 @@ describe('fullscreen', () => {
         assert.equal(at.label, 'Exit fullscreen');
         await page.tap('#fullscreen');
         await page.waitForFunction(() => document.fullscreenElement === null);
+        await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
         assert.equal(await page.locator('#programs').isVisible(), true, 'the page\'s controls are back');
         await page.context().close();
     });
@@ -182,8 +187,7 @@ describe('fullscreen', () => {
         const page = await openOn(devices['4K screen at 200 %'], '?program=tidepool');
         await running(page);
         await page.click('#fullscreen');
-        await page.waitForFunction(() => document.fullscreenElement !== null);
-        await page.waitForFunction(() => document.documentElement.classList.contains('fullscreen'));
+        await inFullscreen(page);
         const at = await page.evaluate(() => ({
             size: parseFloat(getComputedStyle(document.getElementById('readout')).fontSize),
             picture: document.getElementById('view').getBoundingClientRect().height,
@@ -206,14 +210,22 @@ describe('the start-up', () => {
             await held;
             await route.continue();
         });
-        const page = await session.open('?program=tidepool', context);
+        const page = await context.newPage();
+        await page.goto(session.server.url + '?program=tidepool', { waitUntil: 'commit' });
         await page.waitForSelector('#pad button', { state: 'visible', timeout: 5000 });
         const loading = await page.evaluate(() => ({
             text: document.getElementById('loading').textContent,
             shown: getComputedStyle(document.getElementById('loading')).display !== 'none',
         }));
         assert.deepEqual(loading, { text: 'Loading tidepool\u2026', shown: true });
-        const first = await controlsAt(page);
+        // The picture is placed once the program is there; its area is laid out already.
+        const withoutPicture = async () => {
+            const at = await controlsAt(page);
+            delete at.view;
+            at.area = await page.evaluate(() => document.getElementById('screen-box').getBoundingClientRect().toJSON());
+            return at;
+        };
+        const first = await withoutPicture();
         // A tap as the title shows, while its tune plays: shown at once.
         await page.evaluate(() => {
             window.starting = [];
@@ -224,7 +236,7 @@ describe('the start-up', () => {
         release();
         await waitForState(page, 'title');
         assert.equal(await page.locator('#loading').isVisible(), false);
-        assert.deepEqual(await controlsAt(page), first, 'nothing moved as the program came');
+        assert.deepEqual(await withoutPicture(), first, 'nothing moved as the program came');
         await page.tap('#view');
         await waitForState(page, 'running');
         const log = await page.evaluate(() => window.starting);

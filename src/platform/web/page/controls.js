@@ -14,8 +14,8 @@ import { words } from './words.js';
 const padShown = () => document.documentElement.classList.contains('pad-shown');
 
 function showPad(shown) {
+    // The button's name stays (its width with it); aria-expanded and its look say the state.
     $('pad-toggle').setAttribute('aria-expanded', String(shown));
-    $('pad-toggle').textContent = shown ? 'Hide key pad' : 'Key pad';
     document.documentElement.classList.toggle('pad-shown', shown);
     layout();
 }
