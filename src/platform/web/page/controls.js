@@ -63,7 +63,19 @@ function chooseProgram(name) {
     }, { once: true });
 }
 
+/// The labels the page's own words give (index.html holds the same for the first paint).
+function putWords() {
+    const labels = {
+        loading: words.loading, again: words.startAgain, replay: words.replayLink,
+        'link-dialog-text': words.copyByHand, 'link-close': words.close, 'switch-no': words.switchNo,
+        fullscreen: words.fullscreen,
+    };
+    for (const [id, text] of Object.entries(labels)) $(id).textContent = text;
+    $('starting').firstElementChild.textContent = words.starting;
+}
+
 export function wireControls() {
+    putWords();
     $('fullscreen').addEventListener('click', toggleFullscreen);
     document.addEventListener('fullscreenchange', () => {
         const on = document.fullscreenElement !== null;

@@ -3,6 +3,7 @@
 import { params } from './address.js';
 import { versioned } from './build.js';
 import { $, tidepool } from './status.js';
+import { words } from './words.js';
 
 const SAMPLE_RATE = 48000;
 /// How far the sound trails the program's ticks: the program hands over its sound up
@@ -68,7 +69,7 @@ function applyVolume() {
     if (gain) gain.gain.value = muted ? 0 : volume;
     $('volume').value = String(Math.round(volume * 100));
     $('mute').setAttribute('aria-pressed', String(muted));
-    $('mute').textContent = muted ? 'Unmute' : 'Mute';
+    $('mute').textContent = muted ? words.unmute : words.mute;
 }
 
 export function toggleMute() {

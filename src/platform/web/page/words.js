@@ -17,6 +17,8 @@ export const words = {
     recordIdle: 'Record',
     recordRunning: 'Stop recording',
     fullscreen: 'Fullscreen',
+    mute: 'Mute',
+    unmute: 'Unmute',
     exitFullscreen: 'Exit fullscreen',
     fullscreenRefused: 'This frame does not allow fullscreen: open the page on its own for it',
     linkCopied: 'Link copied',
