@@ -20,21 +20,22 @@ function showParts(parts) {
     }));
 }
 
-function say(text) {
+function say(text, waves) {
     $('readout-said').textContent = text;
-    $('view').setAttribute('aria-label', words.pictureName(text, tidepool.program));
+    $('view').setAttribute('aria-label', words.pictureName(text, tidepool.program, waves));
 }
 
-/// The program's readout `text` ('' before the waves, with the title's hint then).
-export function showReadout(text) {
+/// The program's readout `text`, and whether the `waves` show (before them its text is
+/// empty or the program's alone, and the title's hint shows).
+export function showReadout(text, waves = false) {
     clearTimeout(settleTimer);
-    if (text === '') {
+    if (!waves) {
         showParts([tidepool.state === 'title' ? words.titleHint() : '']);
         $('readout').classList.add('hint');
-        say('');
+        say(text, false);
         return;
     }
     $('readout').classList.remove('hint');
     showParts(words.readoutParts(text));
-    settleTimer = setTimeout(() => say(text), SETTLE_MS);
+    settleTimer = setTimeout(() => say(text, true), SETTLE_MS);
 }

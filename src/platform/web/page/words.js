@@ -34,8 +34,9 @@ export const words = {
         const parts = values.split(/ {2}/).map((part) => part.replace(/^(wave \d: [\d.]+)$/, '$1 px'));
         return [program + ' \u2014', ...parts];
     },
-    /// The picture's accessible name from the readout (empty before the waves).
-    pictureName: (text, program) => (text.includes(' \u2014 ')
+    /// The picture's accessible name from the readout, its text read with a pause where
+    /// the readout has a gap (before the waves: the title screen's).
+    pictureName: (text, program, waves) => (waves
         ? 'The picture of ' + text.replace(' \u2014 ', ': ').replace(/ {2}/g, ', ')
         : 'The picture of ' + (program || 'the program') + ': the title screen, ' +
           (byTouch() ? 'a tap starts the waves' : 'any key starts the waves')),
