@@ -114,7 +114,7 @@ describe('swipes', () => {
         const { context, host, frame } = await lesson(devices['tablet 820 x 1180']);
         await frame.tap('#view');
         await frame.waitForFunction(() => window.tidepool.state === 'running');
-        await frame.tap('#pad-toggle');
+        if (!(await frame.locator('#pad').isVisible())) await frame.tap('#pad-toggle');
         await frame.waitForFunction(() => window.tidepool.readout.includes('fps'));
         const readout = await frame.evaluate(() => window.tidepool.readout);
         const frameBox = await (await host.$('iframe')).boundingBox();

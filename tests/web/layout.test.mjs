@@ -165,7 +165,9 @@ describe('fullscreen', () => {
         await page.tap('#fullscreen');
         await inFullscreen(page);
         const at = await page.evaluate(() => {
-            const seen = (id) => document.getElementById(id).getBoundingClientRect().width > 0;
+            // Shown, and on the screen: in what is fullscreen.
+            const seen = (id) => document.getElementById(id).getBoundingClientRect().width > 0 &&
+                                 document.fullscreenElement.contains(document.getElementById(id));
             const view = document.getElementById('view').getBoundingClientRect();
             const pad = document.getElementById('pad').getBoundingClientRect();
             return { height: view.height / innerHeight, padBeside: pad.left >= view.right,
