@@ -64,6 +64,10 @@ public:
     std::vector<std::string> finish();
     /// The lines told while the run went on, those the recorders said themselves among them.
     int failuresTold() const;
+    /// Ends the line the program's text left open on standard output (the end-of-run
+    /// prompt, waiting for its key), so that a line of the platform's own on standard error
+    /// starts a line of its own where a terminal shows both.
+    void endOpenLine();
 
     std::int64_t framesDone() const { return frame_; }
 
@@ -178,6 +182,7 @@ private:
     std::int64_t limit_ns_;
     std::int64_t unpaced_frame_limit_;
     std::optional<std::string> stdout_error_;
+    bool line_open_ = false; ///< the text written last on standard output ends no line
     /// The lines of the outputs that failed during the run, not told yet.
     std::vector<std::string> failures_;
     std::function<void(const std::string&)> tell_failure_;

@@ -3,6 +3,7 @@
 // pause too.
 
 #include "platform/exit_status.h"
+#include "platform/posix/held_names.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_platform.h"
 
@@ -52,11 +53,25 @@ bool SdlPlatform::eventsWaiting() const {
 }
 
 void SdlPlatform::checkDisplay() {
-    if (display_watch_ && display_watch_->lost()) {
-        std::cerr << name_ << ": the display was lost (the connection to the X server broke)\n";
+    if (display_watch_ && (display_watch_->lost() || display_watch_->windowDestroyed())) {
+        endOpenLine();
+        std::cerr << name_
+                  << (display_watch_->lost()
+                          ? ": the display was lost (the connection to the X server broke)\n"
+                          : ": the window was lost (another program destroyed it)\n");
         leaveDisplay(); // the run ends and its outputs are written
         throw ProgramEnd{exit_status::failed};
     }
+}
+
+void SdlPlatform::lostWhileOpening() {
+    // Called by the X library, which ends the process (status 1) once this returns.
+    endOpenLine();
+    std::cerr << name_ << ": the display was lost (the connection to the X server broke)\n";
+    for (const std::string& failure : finish()) {
+        std::cerr << name_ << ": " << failure << '\n';
+    }
+    posix::removeHeldNamesNow(); // what an output that failed still held
 }
 
 void SdlPlatform::leaveDisplay() {

@@ -103,6 +103,9 @@ private:
     };
 
     void checkSignals();
+    /// The X server went away while the window opened: the run's outputs are written and
+    /// the loss said, before the X library ends the process.
+    void lostWhileOpening();
     /// Takes every event the window has (SDL looks at the display for them).
     void pumpEvents();
     /// Whether events wait in SDL's queue or the X library's, where no wait sees them.

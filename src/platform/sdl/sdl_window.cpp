@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <optional>
 
 namespace tidepool::sdl {
 
@@ -41,11 +42,18 @@ bool SdlPlatform::openDisplay() {
         }
         return false;
     };
-    bool video_started = false;
-    {
-        const posix::QuietStandardError quiet; // the video drivers SDL tries complain there
-        video_started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    }
+    // SDL opens its connection to an X server here: one lost before the watch below takes
+    // over ends the process, its outputs written first.
+    std::optional<posix::QuietStandardError> quiet; // the video drivers SDL tries complain there
+    const X11OpeningGuard guard([this, &quiet] {
+        if (quiet) {
+            quiet->speak();
+        }
+        lostWhileOpening();
+    });
+    quiet.emplace();
+    const bool video_started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    quiet.reset();
     if (!video_started) {
         return fail(SDL_GetError());
     }

@@ -41,6 +41,9 @@ EM_JS(int, tidepool_next_key, (char* code, int code_size, char* key, int key_siz
 EM_JS(void, tidepool_key_typed, (const char* name), {
     Module.page.keyTyped(UTF8ToString(name));
 });
+EM_JS(void, tidepool_key_applied, (const char* name, int changed), {
+    Module.page.keyApplied(UTF8ToString(name), changed !== 0);
+});
 EM_JS(void, tidepool_notice, (const char* text, double ms), {
     Module.page.showNotice(UTF8ToString(text), ms);
 });
@@ -140,6 +143,10 @@ bool nextKey(PageKey& key) {
 
 void keyTyped(std::string_view name) {
     tidepool_key_typed(std::string(name).c_str());
+}
+
+void keyApplied(std::string_view name, bool changed) {
+    tidepool_key_applied(std::string(name).c_str(), changed ? 1 : 0);
 }
 
 void showNotice(const Notice& notice) {

@@ -49,6 +49,10 @@ bool nextKey(PageKey& key);
 bool stopRequested();
 /// A key from the page went into the keyboard buffer, by its --type name.
 void keyTyped(std::string_view name);
+/// The program took a key in a frame (the page's or the address's), by its --type name,
+/// and whether the readout changed with it: a key refused or the drawing already shown
+/// changes nothing.
+void keyApplied(std::string_view name, bool changed);
 /// Shows a notice in the page's status line for its time, or until the next one when that
 /// is 0; a notice with no text clears the line.
 void showNotice(const Notice& notice);

@@ -1,6 +1,7 @@
 // The web back-end's picture and frames: what the page reads and draws, the frame that
 // waits for the page's drawing, the readout and the notices in the page's lines.
 
+#include "platform/web/web_keys.h"
 #include "platform/web/web_platform.h"
 
 namespace tidepool::web {
@@ -38,7 +39,27 @@ void WebPlatform::frameStart() {
         page::waitForDraw(speakerQuiet(now()) ? 0 : ms_per_draw_wait);
         holdWhileHidden();
     }
+    key_taken_.clear();
+    readout_changed_ = false;
+    in_frame_ = true;
     PlatformBase::frameStart();
+}
+
+std::string WebPlatform::pollKey() {
+    std::string key = PlatformBase::pollKey();
+    if (in_frame_ && !key.empty()) {
+        key_taken_ = key;
+    }
+    return key;
+}
+
+void WebPlatform::frameEnd() {
+    PlatformBase::frameEnd(); // the readout of what the frame's key did is shown here
+    in_frame_ = false;
+    if (!key_taken_.empty()) {
+        page::keyApplied(typedName(key_taken_), readout_changed_);
+        key_taken_.clear();
+    }
 }
 
 std::int64_t WebPlatform::frameEarlyNs() const {
@@ -46,6 +67,7 @@ std::int64_t WebPlatform::frameEarlyNs() const {
 }
 
 void WebPlatform::showReadout(std::string_view text, const ReadoutValues& values) {
+    readout_changed_ = true;
     page::setReadout(text, values);
 }
 

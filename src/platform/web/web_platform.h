@@ -71,6 +71,8 @@ public:
     /// A person at the page answers every prompt.
     bool consoleInteractive() const override { return true; }
     void frameStart() override;
+    void frameEnd() override;
+    std::string pollKey() override;
 
 protected:
     std::int64_t now() override;
@@ -129,6 +131,11 @@ private:
 
     double start_ms_;
     double hidden_ms_ = 0;
+    /// The key the program took in the frame going on ("" when none), and whether the
+    /// readout changed since the frame began: the link keeps only keys that changed it.
+    std::string key_taken_;
+    bool in_frame_ = false;
+    bool readout_changed_ = false;
     std::int64_t day_start_ns_;
     std::unique_ptr<ShownPicture> picture_ = std::make_unique<ShownPicture>();
     WebSound sound_;

@@ -2,10 +2,10 @@
 // (title, running, ended), the readout, what it writes, the progress of a run on virtual
 // time and its Stop, and switching to the other program. One run at a time: a run starts
 // only once the one before has ended and let go of everything it had.
-import { commandLine, params, rememberProgram } from './address.js';
-import { instantiateWasm, lookForNewBuild } from './build.js';
+import { addressProblem, commandLine, params, rememberProgram } from './address.js';
+import { instantiateWasm, lookForNewBuild, programScript } from './build.js';
 import { deliverFiles } from './downloads.js';
-import { followAddress, keyTyped, restartLink } from './link.js';
+import { followAddress, keyApplied, keyTyped, restartLink } from './link.js';
 import {
     attach, detach, drawNow, lastSavedName, pictureChanged, showProgram, switchScaling,
     takePlacement, usePlacementRule, waitForDraw,
@@ -73,6 +73,7 @@ const pageCalls = {
     recordingToggled,
     nextKey,
     keyTyped,
+    keyApplied,
     showNotice: tell,
     savedName: lastSavedName,
     stopRequested() { return stopRequested; },
@@ -114,15 +115,29 @@ export function start(name) {
         radio.checked = radio.value === name;
     }
     const print = (text) => { $('messages').textContent += text + '\n'; };
+    const problem = addressProblem(name);
+    if (problem) {
+        print(problem); // refused as the program refuses a command line: status 2
+        setState('ended', 2);
+        return;
+    }
     // The options become the program's Module: its memory and its files appear on it, and
     // every file the run writes becomes a download.
     const options = {
         arguments: [name, ...commandLine()], page: pageCalls, print, printErr: print,
-        preRun: [() => deliverFiles(options.FS)], instantiateWasm,
+        preRun: [() => deliverFiles(options.FS)],
+        instantiateWasm: (imports, receive) => instantiateWasm(imports, receive, (why) => {
+            print(`${name}: ${why}`);
+            setState('ended', null);
+        }),
     };
     showProgram(options);
     recordingAtRun('loading', params.has('headless'));
-    createTidepool(options).then(usePlacementRule, (error) => print(String(error)));
+    programScript().then((create) => create(options).then(usePlacementRule, (error) => print(String(error))),
+                         (error) => {
+                             print(`${name}: the program could not be loaded (${error.message}, tried twice); reload the page to try again`);
+                             setState('ended', null);
+                         });
 }
 
 /// Ends the run going on (if any) and starts `name` once it has ended.

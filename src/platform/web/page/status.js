@@ -72,5 +72,10 @@ export const tidepool = {
     newVersion: false,
     /// How far a run on virtual time has come: { seconds, frames }.
     progress: null,
+    /// How often the program had to be asked for again (it could not be had or compiled).
+    loadRetries: 0,
+    /// The files handed to the person: asked for, and offered as downloads so far (they go
+    /// one at a time).
+    downloads: { asked: 0, offered: 0 },
 };
 window.tidepool = tidepool;
