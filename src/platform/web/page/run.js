@@ -5,7 +5,7 @@
 import { addressProblem, commandLine, params, rememberProgram } from './address.js';
 import { instantiateWasm, lookForNewBuild, programScript } from './build.js';
 import { deliverFiles } from './downloads.js';
-import { followAddress, keyApplied, keyTyped, restartLink } from './link.js';
+import { followAddress, keyApplied, keysTypedAhead, keyTyped, restartLink } from './link.js';
 import {
     attach, detach, drawNow, lastSavedName, pictureChanged, showProgram, takePlacement,
     usePlacementRule, waitForDraw,
@@ -69,6 +69,7 @@ const pageCalls = {
     nextKey,
     keyTyped,
     keyApplied,
+    keysTypedAhead,
     showNotice: tell,
     savedName: lastSavedName,
     stopRequested() { return stopRequested; },
