@@ -350,7 +350,7 @@ void PlatformBase::updateReadout() {
     values.fps = pacer_.rate();
     if (values != readout_shown_) {
         readout_shown_ = values;
-        showReadout(readout_.text(values));
+        showReadout(readout_.text(values), values);
     }
 }
 

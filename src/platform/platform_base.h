@@ -104,9 +104,9 @@ protected:
     virtual void speakerChanged(std::int64_t /*tick*/, std::uint16_t /*divisor*/) {}
     /// Whether a key can still arrive (false once a script has run out and no person types).
     virtual bool keysCanArrive() const = 0;
-    /// Shows the readout outside the picture (a window's title); called only when it
-    /// changed.
-    virtual void showReadout(std::string_view /*text*/) {}
+    /// Shows the readout outside the picture (a window's title), made of `values`; called
+    /// only when they changed.
+    virtual void showReadout(std::string_view /*text*/, const ReadoutValues& /*values*/) {}
     /// Shows a notice where the program shows (notices.h): in place of the one shown, for
     /// `notice.shown_ns` of run time, or until the back-end clears it when that is 0. Called
     /// for the files a person asked for (saved, recording, failed) and the pace keys; a

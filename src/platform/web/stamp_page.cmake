@@ -5,7 +5,16 @@
 # build the server has now, and the size and SHA-256 digest of each of its files, which
 # the worker checks before it keeps one. The page is made in a fresh folder beside SITE,
 # which then takes SITE's place whole (SITE holds the page alone).
-#   cmake -DSITE=dir -DPAGE_DIR=dir -DPROGRAM_DIR=dir -DPAGE_FILES="a;b" -P stamp_page.cmake
+# A page file is named in PAGE_DIR, or by its whole path where the build makes it.
+#   cmake -DSITE=dir -DPAGE_DIR=dir -DPROGRAM_DIR=dir -DPAGE_FILES="a;b;/made/c" -P stamp_page.cmake
+set(names "")
+foreach(file ${PAGE_FILES})
+    cmake_path(GET file FILENAME name)
+    cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${PAGE_DIR})
+    list(APPEND names ${name})
+    set(source_of_${name} ${file})
+endforeach()
+set(PAGE_FILES ${names})
 set(made ${SITE}.new)
 file(REMOVE_RECURSE ${made})
 file(MAKE_DIRECTORY ${made})
@@ -19,7 +28,7 @@ foreach(file ${made}/tidepool.js ${made}/tidepool.wasm)
     string(APPEND digests ${digest})
 endforeach()
 foreach(file ${PAGE_FILES})
-    file(SHA256 ${PAGE_DIR}/${file} digest)
+    file(SHA256 ${source_of_${file}} digest)
     string(APPEND digests ${file} ${digest})
 endforeach()
 string(SHA256 version "${digests}")
@@ -40,14 +49,14 @@ endforeach()
 
 foreach(file ${PAGE_FILES})
     if(file MATCHES "\\.(html|js|css)$")
-        file(READ ${PAGE_DIR}/${file} text)
+        file(READ ${source_of_${file}} text)
         # Modules import each other by the versioned address too.
         string(REGEX REPLACE "(from '\\./[a-z-]+\\.js)'" "\\1?v=@VERSION@'" text "${text}")
         string(REPLACE "@VERSION@" ${version} text "${text}")
         string(REPLACE "'@KEPT_FILES@'" "${kept}" text "${text}")
         file(WRITE ${made}/${file} "${text}")
     else()
-        file(COPY_FILE ${PAGE_DIR}/${file} ${made}/${file})
+        file(COPY_FILE ${source_of_${file}} ${made}/${file})
     endif()
 endforeach()
 

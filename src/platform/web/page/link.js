@@ -81,11 +81,12 @@ function commands() {
     return kept.names();
 }
 
+/// Whether the waves show (the program's values, as the readout was made of them).
+const wavesShown = () => tidepool.shown?.waves ?? false;
+
 /// The pace the readout shows, in frames a second (0: unpaced); null before the waves.
 function paceShown() {
-    const match = / (\d+) fps$/.exec(tidepool.readout);
-    if (match) return Number(match[1]);
-    return / unpaced$/.test(tidepool.readout) ? 0 : null;
+    return wavesShown() ? tidepool.shown.fps : null;
 }
 
 /// The address that reopens the page in the state shown.
@@ -102,7 +103,7 @@ export function currentLink() {
     const pace = paceShown();
     if (pace !== null && pace !== 60) link.set('fps', String(pace));
     else if (pace === null && params.has('fps')) link.set('fps', params.get('fps'));
-    if (tidepool.state === 'running' || (tidepool.state === 'ended' && tidepool.readout.includes(' — '))) {
+    if (tidepool.state === 'running' || (tidepool.state === 'ended' && wavesShown())) {
         link.set('type', [TITLE_KEY, ...commands()].join(' '));
     } else if (params.has('type')) {
         link.set('type', params.get('type')); // the keys typed ahead have yet to come

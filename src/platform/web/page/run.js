@@ -7,8 +7,8 @@ import { instantiateWasm, lookForNewBuild, programScript } from './build.js';
 import { deliverFiles } from './downloads.js';
 import { followAddress, keyApplied, keysTypedAhead, keyTyped, restartLink } from './link.js';
 import {
-    attach, detach, drawNow, lastSavedName, pictureChanged, showProgram, takePlacement,
-    usePlacementRule, waitForDraw,
+    attach, detach, drawNow, lastSavedName, pictureChanged, showProgram, switchScaling,
+    takePlacement, usePlacementRule, waitForDraw,
 } from './picture.js';
 import { clearKeys, nextKey } from './keys.js';
 import { recordingAtRun, recordingToggled } from './recording.js';
@@ -44,9 +44,10 @@ function setState(state, status) {
     followAddress();
 }
 
-/// The picture's accessible name says what it shows, as the readout does.
-function nameThePicture(text) {
-    $('view').setAttribute('aria-label', text.includes(' — ')
+/// The picture's accessible name says what it shows, as the readout does (its text read
+/// with a pause where the readout has a gap).
+function nameThePicture(text, waves = false) {
+    $('view').setAttribute('aria-label', waves
         ? 'The picture of ' + text.replace(' — ', ': ').replace(/ {2}/g, ', ')
         : 'The picture of ' + (text || 'the program') + ': the title screen, any key starts the waves');
 }
@@ -58,12 +59,16 @@ const pageCalls = {
     drawNow,
     pictureChanged,
     setState,
-    setReadout(text) {
+    /// The readout's text, and the values it was made of: whether the waves show, the wave
+    /// lengths, the beam width, the drawing and the pace (0: unpaced).
+    setReadout(text, values) {
         tidepool.readout = text;
+        tidepool.shown = values;
         $('readout').textContent = text;
-        nameThePicture(text);
+        nameThePicture(text, values.waves);
         followAddress();
     },
+    switchScaling,
     placed: takePlacement,
     recordingToggled,
     nextKey,
@@ -99,6 +104,7 @@ export function start(name) {
     tidepool.tones = [];
     tidepool.exitStatus = null;
     tidepool.progress = null;
+    tidepool.shown = null;
     stopRequested = false;
     clearKeys();
     restartSound();

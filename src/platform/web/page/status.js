@@ -47,6 +47,8 @@ export const tidepool = {
     program: '',
     exitStatus: null,
     readout: '',
+    /// The values the readout was made of (Module.page.setReadout), null before the first.
+    shown: null,
     /// performance.now() at the first drawn title frame, and at the page's start.
     firstTitleFrameMs: null,
     framesDrawn: 0,

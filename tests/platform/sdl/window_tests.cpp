@@ -1,10 +1,10 @@
 // Both programs in a real window under Xvfb, driven by keys typed through XTEST. These run
 // in real time: each waits only as long as the effect it looks for needs, within bounds.
 
-#include "desktop/desktop_process.h"
 #include "platform/exit_status.h"
 #include "platform/pc/font.h"
 #include "platform/placement.h"
+#include "platform/sdl/desktop_process.h"
 #include "platform/sdl/window_icon.h"
 #include "support/files_and_processes.h"
 #include "support/test_support.h"
@@ -339,6 +339,61 @@ TEST(DesktopWindow, TheTitleReadsOutAndThePlatformsChordsShootRecordAndPace) {
     EXPECT_LE(all.totalDelayCs(), seconds * 100 + 1);
     EXPECT_GE(all.totalDelayCs(), (seconds - 1.0) * 100) << "the run took " << seconds << " s";
     EXPECT_NE(run.err().find("recording saved as"), std::string::npos) << run.err();
+}
+
+/// A row of the table of chords pressed during a pause (fixtures/chords_in_a_pause.txt),
+/// which the page's tests read too.
+struct ChordInAPause {
+    std::string chord;
+    std::string xdotool;
+    std::string playwright;
+    std::string window;
+    std::string page;
+    int fps = 0;
+};
+
+std::vector<ChordInAPause> chordsInAPause() {
+    std::ifstream in(std::string(TIDEPOOL_FIXTURES) + "/chords_in_a_pause.txt");
+    std::vector<ChordInAPause> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::istringstream fields(line);
+        ChordInAPause row;
+        fields >> row.chord >> row.xdotool >> row.playwright >> row.window >> row.page >> row.fps;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(DesktopWindow, ThePlatformsChordsActDuringAPauseAndThePauseGoesOn) {
+    const fs::path folder = freshFolder("chords-in-a-pause");
+    BackgroundProcess run(TIDEPOOL_BIN, {"--mute", "--type", "x", "--seconds", "90"}, {},
+                          folder.string());
+    const std::string id = windowOf("tidepool");
+    ASSERT_FALSE(id.empty()) << run.err();
+    sleepFor(1500ms); // into the waves
+    const auto rows = chordsInAPause();
+    ASSERT_GE(rows.size(), 8U);
+    for (const ChordInAPause& row : rows) {
+        key("1"); // lines
+        sleepFor(300ms);
+        key("Pause");
+        sleepFor(250ms);
+        key(row.xdotool);
+        sleepFor(300ms);
+        key("3"); // zero-based beams, unless the pause drops it
+        sleepFor(400ms);
+        const std::string drawing = row.window == "acts" ? "lines" : "zero-based beams";
+        EXPECT_TRUE(titleOf(id).ends_with("  " + drawing + "  " + std::to_string(row.fps) + " fps"))
+            << row.chord << ": " << titleOf(id);
+    }
+    run.signal(SIGTERM);
+    ASSERT_EQ(run.waitFor(10s), 0) << run.err();
+    // Both screenshot chords saved the screen, and the two recording chords one recording.
+    EXPECT_EQ(savedScreens(folder, "tidepool").size(), 2U) << run.err();
+    EXPECT_EQ(savedScreens(folder, "tidepool", ".gif").size(), 1U) << run.err();
 }
 
 TEST(DesktopWindow, AScreenshotOrRecordingThatCannotBeSavedIsSaidAndTheStatusIs1) {
