@@ -1,6 +1,7 @@
 // The web back-end's picture and frames: what the page reads and draws, the frame that
 // waits for the page's drawing, the readout and the notices in the page's lines.
 
+#include "platform/web/web_keys.h"
 #include "platform/web/web_platform.h"
 
 #include "platform/web/web_keys.h"
