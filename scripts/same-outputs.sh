@@ -3,8 +3,10 @@
 # from every build folder named (e.g. a debug, a release and a sanitizer build). The run
 # passes the title, visits all four drawings, has commands refused (the sixth and seventh
 # "-" find the width at 5 and beep), resets with ENTER, and is made by both programs.
+# A build folder of the Windows programs (tidepool.exe) runs them under wine.
 #
 #     scripts/same-outputs.sh build-debug build-release build-sanitize
+#     scripts/same-outputs.sh build build-windows
 set -euo pipefail
 [ $# -ge 2 ] || { echo "usage: $0 BUILD_DIR BUILD_DIR..." >&2; exit 2; }
 
@@ -22,8 +24,13 @@ for build in "$@"; do
     for program in tidepool tidepool2; do
         out="$work/$(basename "$build")/$program"
         mkdir -p "$out"
-        binary=$(realpath "$build/$program")
-        (cd "$out" && "$binary" "${run_args[@]}" >stdout.txt)
+        if [ -e "$build/$program.exe" ]; then
+            run=(wine "$(realpath "$build/$program.exe")")
+        else
+            run=("$(realpath "$build/$program")")
+        fi
+        (cd "$out" && "${run[@]}" "${run_args[@]}" >stdout.txt 2>stderr.txt) ||
+            { cat "$out/stderr.txt" >&2; exit 1; }
     done
 done
 

@@ -1,5 +1,6 @@
 #include "platform/platform_base.h"
 
+#include "platform/os/process.h"
 #include "platform/pace_ladder.h"
 #include "platform/pc/timebase.h"
 
@@ -291,8 +292,7 @@ void PlatformBase::addRecorder(std::unique_ptr<Recorder> recorder) {
 Notice PlatformBase::noticeOf(const RecorderNews& news) {
     switch (news.kind) {
     case RecorderNews::Kind::saved: {
-        const char* home = std::getenv("HOME");
-        return notice::saved(notice::shownPath(news.text, home != nullptr ? home : ""));
+        return notice::saved(notice::shownPath(news.text, os::homeFolder()));
     }
     case RecorderNews::Kind::recording:
         return notice::recording();

@@ -1,10 +1,11 @@
-#include "platform/posix/signals.h"
+#include "platform/os/signals.h"
+#include "platform/os/terminal.h"
 
-#include "platform/posix/terminal.h"
+#include <signal.h>
 
 #include <csignal>
 
-namespace tidepool::posix {
+namespace tidepool::os {
 
 namespace {
 
@@ -28,9 +29,20 @@ extern "C" void onEnd(int) {
     end_noted = 1;
 }
 
+constexpr int watched_count = 5;
+
 } // namespace
 
-SignalWatch::SignalWatch(Interrupt interrupt) {
+struct SignalWatch::Saved {
+    struct Entry {
+        int number;
+        struct sigaction action;
+        bool installed;
+    };
+    Entry entries[watched_count]{};
+};
+
+SignalWatch::SignalWatch(Interrupt interrupt) : saved_(std::make_unique<Saved>()) {
     interrupts_noted = 0;
     end_noted = 0;
     const struct {
@@ -45,7 +57,7 @@ SignalWatch::SignalWatch(Interrupt interrupt) {
         {SIGXFSZ, SIG_IGN, false},
     };
     for (int i = 0; i < watched_count; ++i) {
-        Saved& saved = saved_[i];
+        Saved::Entry& saved = saved_->entries[i];
         saved.number = plan[i].number;
         sigaction(saved.number, nullptr, &saved.action);
         saved.installed = !(plan[i].unless_ignored && saved.action.sa_handler == SIG_IGN);
@@ -60,7 +72,7 @@ SignalWatch::SignalWatch(Interrupt interrupt) {
 }
 
 SignalWatch::~SignalWatch() {
-    for (const Saved& saved : saved_) {
+    for (const Saved::Entry& saved : saved_->entries) {
         if (saved.installed) {
             sigaction(saved.number, &saved.action, nullptr);
         }
@@ -80,4 +92,13 @@ bool SignalWatch::endRequested() const {
     return end_noted != 0;
 }
 
-} // namespace tidepool::posix
+void SignalWatch::noteInterrupt() {
+    // A key in the window: each press is a break of its own.
+    interrupts_noted = 1;
+}
+
+void SignalWatch::noteEnd() {
+    end_noted = 1;
+}
+
+} // namespace tidepool::os

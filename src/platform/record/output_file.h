@@ -4,6 +4,8 @@
 // each path is checked before the run so that a run never ends with an output it could
 // have known it could not write.
 
+#include "platform/os/files.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -34,13 +36,9 @@ public:
 
 private:
     void flushBuffer();
-    [[noreturn]] void failWithErrno() const;
 
     std::string path_;
-    std::string name_;      ///< the target's name in its folder
-    int folder_ = -1;       ///< the target's folder, held open
-    std::string temporary_; ///< the temporary file's name in that folder
-    int fd_ = -1;
+    std::optional<os::TemporaryFile> file_;
     std::string buffer_;
 };
 

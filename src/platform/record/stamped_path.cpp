@@ -1,12 +1,8 @@
 #include "platform/record/stamped_path.h"
 
 #include "common/quoted.h"
+#include "platform/os/files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -23,14 +19,13 @@ StampedFile::StampedFile(std::string_view name, std::string_view extension) {
     const std::string base = std::string(name) + "-" + stamp;
     path_ = base + std::string(extension);
     for (int n = 2;; ++n) {
-        // Made as any new file is (the umask's mode); the writer's file replaces it.
-        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            close(fd);
-            return;
-        }
-        if (errno != EEXIST) {
-            throw std::runtime_error("cannot write " + quote(path_) + ": " + std::strerror(errno));
+        // Made as any new file is; the writer's file replaces it.
+        try {
+            if (os::createNewFile(path_)) {
+                return;
+            }
+        } catch (const os::FileFailure& failure) {
+            throw std::runtime_error("cannot write " + quote(path_) + ": " + failure.what());
         }
         path_ = base + "-" + std::to_string(n) + std::string(extension);
     }
@@ -38,7 +33,7 @@ StampedFile::StampedFile(std::string_view name, std::string_view extension) {
 
 StampedFile::~StampedFile() {
     if (!kept_) {
-        unlink(path_.c_str());
+        os::removeFile(path_);
     }
 }
 

@@ -2,10 +2,11 @@
 
 #include "platform/backend.h"
 #include "platform/exit_status.h"
+#include "platform/os/quiet_stderr.h"
 #include "platform/pc/palette.h"
 #include "platform/pc/timebase.h"
-#include "platform/posix/quiet_stderr.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/system_messages.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/x11_window_name.h"
 
@@ -87,6 +88,7 @@ SdlPlatform::SdlPlatform(std::string program_name, RunOptions options, BreakHand
     // takes the changed rectangles as they are, where a GPU texture would redraw the
     // whole window for each frame.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    watchSystemMessages();
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -98,7 +100,7 @@ SdlPlatform::~SdlPlatform() {
 }
 
 bool SdlPlatform::consoleInteractive() const {
-    return posix::consoleInteractive();
+    return os::consoleInteractive();
 }
 
 void SdlPlatform::waitTicks(std::int32_t count) {
@@ -131,7 +133,7 @@ bool SdlPlatform::openDisplay() {
     };
     bool video_started = false;
     {
-        const posix::QuietStandardError quiet; // the video drivers SDL tries complain there
+        const os::QuietStandardError quiet; // the video drivers SDL tries complain there
         video_started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
     if (!video_started) {

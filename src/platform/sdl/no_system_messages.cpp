@@ -1,0 +1,7 @@
+#include "platform/sdl/system_messages.h"
+
+namespace tidepool::sdl {
+
+void watchSystemMessages() {}
+
+} // namespace tidepool::sdl
