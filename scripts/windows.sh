@@ -5,8 +5,9 @@
 #                                          DIR/tidepool-VERSION-windows-x86_64.zip
 #   scripts/windows.sh test DIR [NATIVE]   the same with the tests: runs the Windows suite
 #                                          under wine, compares the programs' headless
-#                                          outputs with the native ones' in NATIVE (build)
-#                                          byte for byte, and runs the window under Xvfb
+#                                          outputs with the native ones' in NATIVE (build,
+#                                          with its tests) byte for byte, and tries the
+#                                          window under wine on Xvfb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command=${1:-}
@@ -75,10 +76,13 @@ test)
     build ON
     package
     start_wine
+    trap 'wineserver -k 2>/dev/null || true' EXIT
     ctest --test-dir "$build_dir" --output-on-failure -j"${TIDEPOOL_JOBS:-$(nproc)}"
-    [ -x "$native/tidepool" ] || bash scripts/build.sh "$native" -DTIDEPOOL_TESTS=OFF
+    # The native build with its window tests' helpers.
+    [ -x "$native/tests/desktop/ask_to_close" ] ||
+        bash scripts/build.sh "$native" -DTIDEPOOL_TESTS=ON
     bash scripts/same-outputs.sh "$native" "$build_dir"
-    bash tests/windows/window_under_wine.sh "$build_dir"
+    bash tests/windows/window_under_wine.sh "$build_dir" "$native"
     ;;
 *)
     echo "usage: scripts/windows.sh build DIR | test DIR [NATIVE_BUILD]" >&2

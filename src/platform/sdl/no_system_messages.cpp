@@ -2,6 +2,6 @@
 
 namespace tidepool::sdl {
 
-void watchSystemMessages() {}
+void watchSystemMessages(const std::function<void()>*) {}
 
 } // namespace tidepool::sdl

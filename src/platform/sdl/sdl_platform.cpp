@@ -88,10 +88,10 @@ SdlPlatform::SdlPlatform(std::string program_name, RunOptions options, BreakHand
     // takes the changed rectangles as they are, where a GPU texture would redraw the
     // whole window for each frame.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    watchSystemMessages();
 }
 
 SdlPlatform::~SdlPlatform() {
+    watchSystemMessages(nullptr);
     audio_.reset();
     closeDisplay();
     if (!display_left_) {
@@ -140,6 +140,7 @@ bool SdlPlatform::openDisplay() {
         return fail(SDL_GetError());
     }
     video_up_ = true;
+    watchSystemMessages(&session_ends_);
     // Without a display SDL falls back to drivers that show nothing; only a run that asks
     // for one of them by name gets it.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -325,6 +326,18 @@ void SdlPlatform::switchScaling() {
 }
 
 // --- Events ---------------------------------------------------------------------------
+
+void SdlPlatform::endSessionNow() {
+    // The system may end the process as soon as the window has taken the end of the
+    // session: every output is written now, and the process leaves with the run's status.
+    const std::vector<std::string> failures = finish();
+    for (const std::string& failure : failures) {
+        std::cerr << name_ << ": " << failure << '\n';
+    }
+    std::cout.flush();
+    std::cerr.flush();
+    std::_Exit(failures.empty() && failuresTold() == 0 ? exit_status::ok : exit_status::failed);
+}
 
 void SdlPlatform::checkSignals() {
     if (signals_.endRequested()) {

@@ -49,6 +49,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -108,7 +109,11 @@ private:
     /// longest sleep, and at the next tone tick while the speaker may change.
     std::int64_t wakeBy(std::int64_t now_ns, std::int64_t deadline_ns);
 
+    /// The session ends before the run can (system_messages.h).
+    [[noreturn]] void endSessionNow();
+
     std::string name_;
+    std::function<void()> session_ends_ = [this] { endSessionNow(); };
     std::chrono::steady_clock::time_point start_;
     std::int64_t day_start_ns_ = 0;
     ScaleMode scale_;

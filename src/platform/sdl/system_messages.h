@@ -6,9 +6,14 @@
 // close of the window does, holding the session's end until the outputs are written. On
 // X11 there are none (no_system_messages.cpp): X11's own watch is x11_display_watch.h.
 
+#include <functional>
+
 namespace tidepool::sdl {
 
-/// From now on, for the rest of the process; before the first window opens.
-void watchSystemMessages();
+/// From now on, until it is called with nullptr; once SDL's video is up, before the
+/// window opens.
+/// `session_ends`, which the caller keeps meanwhile, is called when the session ends
+/// before the run can: it writes the outputs and ends the process.
+void watchSystemMessages(const std::function<void()>* session_ends);
 
 } // namespace tidepool::sdl

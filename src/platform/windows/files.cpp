@@ -96,26 +96,31 @@ Handle openFolder(const std::wstring& folder) {
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
-/// The path a handle's file has now, wherever its folder went meanwhile.
-std::wstring pathOf(HANDLE handle) {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
-        if (length == 0) {
-            failWith(GetLastError());
-        }
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(length + 1);
+/// The volume a whole path ("\\?\C:\..." or "\\?\UNC\server\share\...") is on, as
+/// the start of that path.
+std::wstring volumeOf(const std::wstring& path) {
+    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+        return L"\\\\?\\UNC";
     }
+    return path.substr(0, std::min<std::size_t>(path.size(), 6)); // "\\?\C:"
+}
+
+/// The path a handle's file on `volume` has now, wherever its folder went meanwhile.
+std::wstring pathOf(HANDLE handle, const std::wstring& volume) {
+    // Its name on the volume; the longest path there is fits.
+    std::string storage(sizeof(FILE_NAME_INFO) + 32768 * sizeof(wchar_t), '\0');
+    auto* name = reinterpret_cast<FILE_NAME_INFO*>(storage.data());
+    if (!GetFileInformationByHandleEx(handle, FileNameInfo, name,
+                                      static_cast<DWORD>(storage.size()))) {
+        failWith(GetLastError());
+    }
+    return volume + std::wstring(name->FileName, name->FileNameLength / sizeof(wchar_t));
 }
 
 } // namespace
 
 struct TemporaryFile::Held {
+    std::wstring volume;    ///< the start of the target's whole path, its volume
     std::wstring name;      ///< the target's name in its folder
     Handle folder;          ///< the target's folder, held open
     std::wstring temporary; ///< the temporary file's name in that folder
@@ -133,11 +138,14 @@ struct TemporaryFile::Held {
 
 TemporaryFile::TemporaryFile(const std::string& target) : held_(std::make_unique<Held>()) {
     Held& held = *held_;
-    const auto [folder, name] = split(longPath(target));
+    const std::wstring whole = longPath(target);
+    const auto [folder, name] = split(whole);
+    held.volume = volumeOf(whole);
     held.name = name;
     held.folder = openFolder(folder);
     if (!held.folder.valid()) {
-        failWith(GetLastError());
+        // The folder is what is missing, not a file in it.
+        failWith(GetLastError() == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : GetLastError());
     }
     std::random_device seed;
     std::mt19937 pick(seed());
@@ -182,7 +190,7 @@ void TemporaryFile::replaceTarget() {
         failWith(GetLastError());
     }
     // Where the folder is now, if it was moved during the run.
-    const std::wstring folder = split(pathOf(held.file.get())).first;
+    const std::wstring folder = split(pathOf(held.file.get(), held.volume)).first;
     const std::wstring target = folder + L"\\" + held.name;
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
@@ -196,6 +204,7 @@ void TemporaryFile::replaceTarget() {
             failWith(error);
         }
         held.placed = true;
+        SetFileAttributesW(target.c_str(), attributes); // where the system leaves them out
         return;
     }
     // A new file: renamed by its handle into its folder, wherever that is now.
@@ -246,14 +255,15 @@ std::optional<std::string> entryProblem(const std::string& path) {
 }
 
 std::string entryOf(const std::string& path) {
-    const auto [folder, name] = split(longPath(path));
+    const std::wstring whole = longPath(path);
+    const auto [folder, name] = split(whole);
     // The folder as the system finds it, and the name in upper case: x.png and X.png are
     // one file.
     std::wstring found = folder;
     const Handle held = openFolder(folder);
     if (held.valid()) {
         try {
-            found = pathOf(held.get());
+            found = pathOf(held.get(), volumeOf(whole));
         } catch (const FileFailure&) {
         }
     }

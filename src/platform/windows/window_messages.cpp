@@ -6,7 +6,7 @@
 
 namespace tidepool::os {
 
-void noteWindowMessage(void* window, unsigned message, std::uint64_t wparam) {
+bool noteWindowMessage(void* window, unsigned message, std::uint64_t wparam) {
     switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -25,11 +25,13 @@ void noteWindowMessage(void* window, unsigned message, std::uint64_t wparam) {
     case WM_ENDSESSION:
         if (wparam != 0) {
             SignalWatch::noteEnd();
+            return true;
         }
         break;
     default:
         break;
     }
+    return false;
 }
 
 } // namespace tidepool::os
