@@ -29,8 +29,8 @@ for build in "$@"; do
         else
             run=("$(realpath "$build/$program")")
         fi
-        (cd "$out" && "${run[@]}" "${run_args[@]}" >stdout.txt 2>stderr.txt) ||
-            { cat "$out/stderr.txt" >&2; exit 1; }
+        (cd "$out" && "${run[@]}" "${run_args[@]}" >stdout.txt 2>"$out.stderr") ||
+            { cat "$out.stderr" >&2; exit 1; }
     done
 done
 

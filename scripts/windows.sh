@@ -31,7 +31,7 @@ build() { # tests
 # One wine server for the whole run, its prefix made once: started from inside a test,
 # wine's services would hold that test's output open after it ends.
 start_wine() {
-    wineserver -p
+    wineserver -p 2>/dev/null || true # fails only when one is running already
     wine wineboot --init >/dev/null 2>&1 || true
 }
 
