@@ -16,14 +16,15 @@ namespace tidepool::os {
 namespace {
 
 /// A program of the window's subsystem starts with no console: one started from Explorer
-/// opens none. Started from a console, it writes to that one, where its output and error
-/// go nowhere else (a redirection or a pipe stays theirs).
+/// opens none. Started from a console, it takes that console's Ctrl+C and Ctrl+Break, and
+/// writes to it where its output and error go nowhere else (a redirection or a pipe stays
+/// theirs).
 void writeToStartingConsole() {
     const bool out_given = GetStdHandle(STD_OUTPUT_HANDLE) != nullptr &&
                            GetStdHandle(STD_OUTPUT_HANDLE) != INVALID_HANDLE_VALUE;
     const bool error_given = GetStdHandle(STD_ERROR_HANDLE) != nullptr &&
                              GetStdHandle(STD_ERROR_HANDLE) != INVALID_HANDLE_VALUE;
-    if ((out_given && error_given) || !AttachConsole(ATTACH_PARENT_PROCESS)) {
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) {
         return;
     }
     FILE* reopened = nullptr;
