@@ -14,9 +14,9 @@
 namespace tidepool {
 
 /// A file that replaces its target only once it is complete: the bytes go to a temporary
-/// file in the target's folder, which is flushed to the disk (fsync) and renamed into
-/// place by commit(). A file it replaces keeps its permissions; a new one gets those of
-/// any new file (the umask's). On any failure, and when it is dropped before commit(), the
+/// file in the target's folder (os::TemporaryFile), which is flushed to the disk and put
+/// in place by commit(). A file it replaces keeps its permissions (on Windows its rights
+/// and attributes); a new one gets those of any new file (the umask's). On any failure, and when it is dropped before commit(), the
 /// temporary file is removed and the target stays as it was. The folder is held open from
 /// the start, so that a folder moved or renamed during a long recording still gets its
 /// file, and one removed leaves nothing behind. Errors are thrown as std::runtime_error
