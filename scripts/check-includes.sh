@@ -20,8 +20,8 @@ allowed() {
     platform/posix | platform/windows) echo "common/ platform/pc/ platform/os/ $1/" ;;
     platform/record) echo "common/ platform/pc/ platform/os/ $1/" ;;
     platform/speaker_sound) echo "common/ platform/pc/ $1/" ;;
-    platform) echo "common/ platform/pc/ =platform/os/process.h =platform/record/recorder.h =platform/platform.h =platform/platform_base.h =platform/frame_pacer.h =platform/run_options.h =platform/readout_values.h =platform/backend.h =platform/placement.h =platform/pace_ladder.h =platform/notices.h" ;;
-    platform/*) echo "common/ platform/pc/ platform/speaker_sound/ platform/os/ =platform/exit_status.h =platform/platform.h =platform/platform_base.h =platform/frame_pacer.h =platform/run_options.h =platform/readout_values.h =platform/backend.h =platform/record/recorder.h =platform/placement.h =platform/pace_ladder.h =platform/notices.h $1/" ;;
+    platform) echo "common/ platform/pc/ =platform/os/process.h =platform/record/recorder.h =platform/platform.h =platform/platform_base.h =platform/frame_pacer.h =platform/run_options.h =platform/readout_values.h =platform/backend.h =platform/placement.h =platform/pace_ladder.h =platform/notices.h =platform/chords.h =platform/key_action.h =platform/keyboard_platform.h =platform/speaker_busy.h" ;;
+    platform/*) echo "common/ platform/pc/ platform/speaker_sound/ platform/os/ =platform/exit_status.h =platform/platform.h =platform/platform_base.h =platform/frame_pacer.h =platform/run_options.h =platform/readout_values.h =platform/backend.h =platform/record/recorder.h =platform/placement.h =platform/pace_ladder.h =platform/notices.h =platform/chords.h =platform/key_action.h =platform/keyboard_platform.h =platform/speaker_busy.h $1/" ;;
     app) echo "common/ $logic platform/ app/" ;;
     *) echo "" ;;
     esac

@@ -39,8 +39,9 @@ private:
 };
 
 /// Why what stands at `path` now cannot take an output (a folder, a device or anything
-/// else that is not a regular file, a file one may not write, a folder that is a file);
-/// nullopt when nothing stands there or a file one may write. Touches nothing.
+/// else that is not a regular file, a file one may not write or replace, a link the system
+/// keeps, a name the folder cannot hold, a folder that is a file); nullopt when nothing
+/// stands there or a file one may write. Touches nothing.
 std::optional<std::string> entryProblem(const std::string& path);
 
 /// The entry `path` names, the same text for every path that names it: its folder as the
@@ -50,6 +51,24 @@ std::string entryOf(const std::string& path);
 
 /// Whether the file at `path` is the running program itself (or a link to it).
 bool isThisProgram(const std::string& path);
+
+/// The name of a file that stands only while the run writes it (a name held for a
+/// person's screenshot), for as long as it lives: a signal that ends the process at once
+/// removes it first (POSIX: posix/held_names.h; Windows ends a process with no such
+/// signal). A temporary file's name is held so by TemporaryFile itself.
+class HeldPath {
+public:
+    explicit HeldPath(const std::string& path);
+    ~HeldPath();
+    HeldPath(const HeldPath&) = delete;
+    HeldPath& operator=(const HeldPath&) = delete;
+
+private:
+    int slot_ = -1;
+};
+
+/// Removes every name held now (temporary files and held paths); safe in a signal handler.
+void removeHeldNamesNow();
 
 /// Creates `path` empty, only if nothing stands there; false when something does.
 bool createNewFile(const std::string& path);

@@ -10,6 +10,8 @@ class QuietStandardError {
 public:
     QuietStandardError();
     ~QuietStandardError();
+    /// Standard error as it was, at once: for a line that must be read even so.
+    void speak() const;
     QuietStandardError(const QuietStandardError&) = delete;
     QuietStandardError& operator=(const QuietStandardError&) = delete;
 

@@ -8,14 +8,18 @@
 // press it, and a second one ends the process at once; in a run on virtual time it asks
 // the run to end. The handlers only note what came; the platform looks at the notes when
 // it runs. On POSIX, SIGPIPE and SIGXFSZ are ignored: a write to a closed pipe or past the
-// file-size limit fails with its error, which the writer reports.
+// file-size limit fails with its error, which the writer reports; the other signals that
+// end a process (SIGQUIT, SIGUSR1, SIGALRM, ...), and the second SIGINT, still end it at
+// once, with their own status, after removing the temporary files of the outputs
+// (posix/held_names.h): nothing written half stays behind.
 
 #include <memory>
 
 namespace tidepool::os {
 
-/// Installs the handlers for its lifetime. A SIGINT or SIGHUP that the process was started
-/// ignoring (a background job of a shell, nohup) stays ignored.
+/// Installs the handlers for its lifetime. A signal other than SIGTERM that the process was
+/// started ignoring (SIGINT for a background job of a shell, SIGHUP under nohup) stays
+/// ignored.
 class SignalWatch {
 public:
     enum class Interrupt { isBreak, endsRun };

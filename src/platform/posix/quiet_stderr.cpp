@@ -22,4 +22,10 @@ QuietStandardError::~QuietStandardError() {
     }
 }
 
+void QuietStandardError::speak() const {
+    if (saved_ >= 0) {
+        dup2(saved_, STDERR_FILENO);
+    }
+}
+
 } // namespace tidepool::os

@@ -1,6 +1,8 @@
 #include "platform/os/signals.h"
 #include "platform/os/terminal.h"
 
+#include "platform/posix/held_names.h"
+
 #include <signal.h>
 
 #include <csignal>
@@ -17,6 +19,7 @@ extern "C" void onInterrupt(int) {
     if (interrupts_noted != 0) {
         // The first one has not been taken yet, or it has and the user asks again: the
         // second SIGINT ends the process with the signal's default action.
+        posix::removeHeldNamesNow();
         restoreTerminalNow();
         std::signal(SIGINT, SIG_DFL);
         std::raise(SIGINT);
@@ -25,11 +28,20 @@ extern "C" void onInterrupt(int) {
     interrupts_noted = 1;
 }
 
+/// A signal that ends the process at once by its default action (SIGQUIT, SIGUSR1, ...):
+/// the files only the run's end would remove go first, then the signal does as it would.
+extern "C" void onFatal(int number) {
+    posix::removeHeldNamesNow();
+    restoreTerminalNow();
+    std::signal(number, SIG_DFL);
+    std::raise(number); // delivered as the handler returns
+}
+
 extern "C" void onEnd(int) {
     end_noted = 1;
 }
 
-constexpr int watched_count = 5;
+constexpr int watched_count = 14;
 
 } // namespace
 
@@ -55,6 +67,15 @@ SignalWatch::SignalWatch(Interrupt interrupt) : saved_(std::make_unique<Saved>()
         {SIGHUP, onEnd, true},
         {SIGPIPE, SIG_IGN, false},
         {SIGXFSZ, SIG_IGN, false},
+        {SIGQUIT, onFatal, true},
+        {SIGUSR1, onFatal, true},
+        {SIGUSR2, onFatal, true},
+        {SIGALRM, onFatal, true},
+        {SIGVTALRM, onFatal, true},
+        {SIGPROF, onFatal, true},
+        {SIGXCPU, onFatal, true},
+        {SIGIO, onFatal, true},
+        {SIGPWR, onFatal, true},
     };
     for (int i = 0; i < watched_count; ++i) {
         Saved::Entry& saved = saved_->entries[i];

@@ -16,11 +16,12 @@ namespace tidepool {
 /// A file that replaces its target only once it is complete: the bytes go to a temporary
 /// file in the target's folder (os::TemporaryFile), which is flushed to the disk and put
 /// in place by commit(). A file it replaces keeps its permissions (on Windows its rights
-/// and attributes); a new one gets those of any new file (the umask's). On any failure, and when it is dropped before commit(), the
-/// temporary file is removed and the target stays as it was. The folder is held open from
-/// the start, so that a folder moved or renamed during a long recording still gets its
-/// file, and one removed leaves nothing behind. Errors are thrown as std::runtime_error
-/// with one line: "cannot write PATH: reason".
+/// and attributes); a new one gets those of any new file (the umask's). On any failure, and when it
+/// is dropped before commit(), the temporary file is removed and the target stays as it was. The
+/// folder is held open from the start, so that a folder moved or renamed during a long recording
+/// still gets its file, and one removed leaves nothing behind; a signal that ends the process at
+/// once removes the temporary file too (os::HeldPath). Errors are thrown as std::runtime_error with
+/// one line: "cannot write PATH: reason".
 class AtomicFile {
 public:
     explicit AtomicFile(std::string path);
@@ -44,8 +45,10 @@ private:
 
 /// Why `path` cannot take an output, as the one line an error names it with ("cannot
 /// write PATH: reason"); nullopt when it can. Looks at the folder (there, a folder,
-/// writable) and at what stands at the path now (nothing, or a regular file one may
-/// write); touches nothing that is there.
+/// writable), at the name (one the folder can hold) and at what stands at the path now:
+/// nothing, or a regular file one may write (for root too, whose read-only files are kept)
+/// and replace (another user's file in a sticky folder such as /tmp cannot be), and no link
+/// the system keeps in /dev or /proc (/dev/stdout). Touches nothing that is there.
 std::optional<std::string> outputPathProblem(const std::string& path);
 
 /// Whether two paths that can take an output name the same entry of the same folder, so

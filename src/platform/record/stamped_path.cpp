@@ -2,6 +2,7 @@
 
 #include "common/quoted.h"
 #include "platform/os/files.h"
+#include "platform/record/output_file.h"
 
 #include <ctime>
 #include <filesystem>
@@ -10,7 +11,8 @@
 
 namespace tidepool {
 
-StampedFile::StampedFile(std::string_view name, std::string_view extension) {
+StampedFile::StampedFile(std::string_view name, std::string_view extension,
+                         const std::set<std::string>& held) {
     const std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
@@ -21,7 +23,8 @@ StampedFile::StampedFile(std::string_view name, std::string_view extension) {
     for (int n = 2;; ++n) {
         // Made as any new file is; the writer's file replaces it.
         try {
-            if (os::createNewFile(path_)) {
+            if ((held.empty() || held.count(outputEntry(path_)) == 0) && os::createNewFile(path_)) {
+                held_.emplace(path_);
                 return;
             }
         } catch (const os::FileFailure& failure) {

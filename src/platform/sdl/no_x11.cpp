@@ -15,6 +15,14 @@ X11DisplayWatch::~X11DisplayWatch() = default;
 
 void X11DisplayWatch::hideWindow() {}
 
+bool X11DisplayWatch::windowDestroyed() const {
+    return false;
+}
+
+X11OpeningGuard::X11OpeningGuard(std::function<void()>) {}
+
+X11OpeningGuard::~X11OpeningGuard() = default;
+
 bool X11DisplayWatch::eventsQueued() const {
     return false;
 }

@@ -299,6 +299,14 @@ bool isThisProgram(const std::string& path) {
            a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
+// Windows ends a process at once with no signal a handler could take: a held path needs
+// nothing to be kept.
+HeldPath::HeldPath(const std::string&) {}
+
+HeldPath::~HeldPath() = default;
+
+void removeHeldNamesNow() {}
+
 bool createNewFile(const std::string& path) {
     const Handle file(CreateFileW(longPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -24,4 +24,10 @@ QuietStandardError::~QuietStandardError() {
     }
 }
 
+void QuietStandardError::speak() const {
+    if (saved_ >= 0) {
+        _dup2(saved_, _fileno(stderr));
+    }
+}
+
 } // namespace tidepool::os
