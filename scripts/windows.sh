@@ -79,10 +79,10 @@ test)
     trap 'wineserver -k 2>/dev/null || true' EXIT
     ctest --test-dir "$build_dir" --output-on-failure -j"${TIDEPOOL_JOBS:-$(nproc)}"
     # The native build with its window tests' helpers.
-    [ -x "$native/tests/desktop/ask_to_close" ] ||
+    [ -x "$native/tests/platform/sdl/ask_to_close" ] ||
         bash scripts/build.sh "$native" -DTIDEPOOL_TESTS=ON
     bash scripts/same-outputs.sh "$native" "$build_dir"
-    bash tests/windows/window_under_wine.sh "$build_dir" "$native"
+    bash tests/platform/windows/window_under_wine.sh "$build_dir" "$native"
     ;;
 *)
     echo "usage: scripts/windows.sh build DIR | test DIR [NATIVE_BUILD]" >&2

@@ -4,10 +4,10 @@
 # and plays its sound (to an ALSA file sink), and each way a Windows run ends leaves its
 # recording complete: Ctrl+Break in the window, the window closed, the session ended.
 #
-#     tests/windows/window_under_wine.sh WINDOWS_BUILD NATIVE_BUILD
+#     tests/platform/windows/window_under_wine.sh WINDOWS_BUILD NATIVE_BUILD
 #
-# NATIVE_BUILD holds tests/desktop/ask_to_close, which asks a window to close as a window
-# manager does. Prints "N passed, N failed".
+# NATIVE_BUILD holds tests/platform/sdl/ask_to_close, which asks a window to close as a
+# window manager does. Prints "N passed, N failed".
 set -uo pipefail
 windows=$(realpath "$1")
 native=$(realpath "$2")
@@ -110,7 +110,7 @@ check "Ctrl+Break's run has its recording complete" completeWav
 # The window closed, as a window manager's close button does.
 start tidepool2
 xdotool key --window "$window" x 2>/dev/null
-"$native/tests/desktop/ask_to_close" "$window"
+"$native/tests/platform/sdl/ask_to_close" "$window"
 check "closing the window ends the run with status 0" endsWith 0
 check "the closed window's run has its recording complete" completeWav
 
