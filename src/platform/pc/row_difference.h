@@ -73,7 +73,7 @@ inline int lastDifference(const std::uint8_t* a, const std::uint8_t* b, int from
 /// hands each stretch of them to `changed(from, to)`, left to right: within 8 pixels a
 /// stretch runs from the first to the last that differs, and may hold some that do not.
 template <typename Changed>
-[[gnu::always_inline]] inline void takeDifferences(const std::uint8_t* now, std::uint8_t* old,
+inline void takeDifferences(const std::uint8_t* now, std::uint8_t* old,
                                                    int first, int last, Changed&& changed) {
     for (int x = first; x <= last;) {
         if (last - x >= 31 && same32(now + x, old + x)) {
