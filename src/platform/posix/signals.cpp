@@ -44,31 +44,39 @@ extern "C" void onEnd(int) {
 SignalWatch::SignalWatch(Interrupt interrupt) {
     interrupts_noted = 0;
     end_noted = 0;
+    /// When a handler is put in: always, unless the signal is ignored (a background job's
+    /// SIGINT, SIGHUP under nohup), or only where the default action stands (a profiler's
+    /// SIGPROF stays the profiler's).
+    enum class When { always, unless_ignored, at_default };
     const struct {
         int number;
         void (*handler)(int);
-        bool unless_ignored;
+        When when;
     } plan[watched_count] = {
-        {SIGINT, interrupt == Interrupt::isBreak ? onInterrupt : onEnd, true},
-        {SIGTERM, onEnd, false},
-        {SIGHUP, onEnd, true},
-        {SIGPIPE, SIG_IGN, false},
-        {SIGXFSZ, SIG_IGN, false},
-        {SIGQUIT, onFatal, true},
-        {SIGUSR1, onFatal, true},
-        {SIGUSR2, onFatal, true},
-        {SIGALRM, onFatal, true},
-        {SIGVTALRM, onFatal, true},
-        {SIGPROF, onFatal, true},
-        {SIGXCPU, onFatal, true},
-        {SIGIO, onFatal, true},
-        {SIGPWR, onFatal, true},
+        {SIGINT, interrupt == Interrupt::isBreak ? onInterrupt : onEnd, When::unless_ignored},
+        {SIGTERM, onEnd, When::always},
+        {SIGHUP, onEnd, When::unless_ignored},
+        {SIGPIPE, SIG_IGN, When::always},
+        {SIGXFSZ, SIG_IGN, When::always},
+        {SIGQUIT, onFatal, When::at_default},
+        {SIGUSR1, onFatal, When::at_default},
+        {SIGUSR2, onFatal, When::at_default},
+        {SIGALRM, onFatal, When::at_default},
+        {SIGVTALRM, onFatal, When::at_default},
+        {SIGPROF, onFatal, When::at_default},
+        {SIGXCPU, onFatal, When::at_default},
+        {SIGIO, onFatal, When::at_default},
+        {SIGPWR, onFatal, When::at_default},
     };
     for (int i = 0; i < watched_count; ++i) {
         Saved& saved = saved_[i];
         saved.number = plan[i].number;
         sigaction(saved.number, nullptr, &saved.action);
-        saved.installed = !(plan[i].unless_ignored && saved.action.sa_handler == SIG_IGN);
+        const auto standing = saved.action.sa_handler;
+        saved.installed = plan[i].when == When::always ||
+                          (plan[i].when == When::unless_ignored && standing != SIG_IGN) ||
+                          (plan[i].when == When::at_default && standing == SIG_DFL &&
+                           (saved.action.sa_flags & SA_SIGINFO) == 0);
         if (saved.installed) {
             struct sigaction action {};
             sigemptyset(&action.sa_mask);

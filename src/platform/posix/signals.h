@@ -14,9 +14,10 @@
 
 namespace tidepool::posix {
 
-/// Installs the handlers for its lifetime. A signal other than SIGTERM that the process was
-/// started ignoring (SIGINT for a background job of a shell, SIGHUP under nohup) stays
-/// ignored.
+/// Installs the handlers for its lifetime. A SIGINT or SIGHUP that the process was started
+/// ignoring (a background job of a shell, nohup) stays ignored; a signal that ends the
+/// process at once gets the handler that removes the temporary files only where its
+/// default action stands (a profiler's SIGPROF stays the profiler's).
 class SignalWatch {
 public:
     enum class Interrupt { isBreak, endsRun };

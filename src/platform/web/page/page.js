@@ -14,15 +14,21 @@ import { followVisibility } from './visibility.js';
 /// The address that reopens the page as it stands.
 Object.defineProperty(tidepool, 'link', { get: currentLink, enumerable: true });
 
+/// Where the page's controls come after the picture (a small phone, a phone lying down),
+/// what the program writes comes after them, so that a line it writes moves none of them.
+function placeMessages() {
+    const after = getComputedStyle($('header')).order === '2';
+    if (after && $('messages').parentElement !== document.body) $('header').after($('messages'));
+    else if (!after && $('messages').parentElement !== $('stage')) $('stage').append($('messages'));
+}
+
 listenForKeys();
+placeMessages();
+window.addEventListener('resize', placeMessages);
 window.addEventListener('pointerdown', resumeSound, true);
 window.addEventListener('resize', layout);
 document.addEventListener('fullscreenchange', layout);
 new ResizeObserver(layout).observe($('screen-box'));
-// The picture's area leaves room for the controls above it however they wrap.
-new ResizeObserver(() => {
-    document.documentElement.style.setProperty('--header-height', $('header').offsetHeight + 'px');
-}).observe($('header'));
 wireControls();
 followVisibility();
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {
