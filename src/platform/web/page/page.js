@@ -18,7 +18,15 @@ listenForKeys();
 window.addEventListener('pointerdown', resumeSound, true);
 window.addEventListener('resize', layout);
 document.addEventListener('fullscreenchange', layout);
-new ResizeObserver(layout).observe($('screen-box'));
+// The picture is placed again whenever its box changes size in device pixels, or moves as
+// the controls above it change height.
+const placer = new ResizeObserver(layout);
+try {
+    placer.observe($('screen-box'), { box: 'device-pixel-content-box' });
+} catch {
+    placer.observe($('screen-box')); // a browser that does not count device pixels
+}
+placer.observe($('header'));
 // The picture's area leaves room for the controls above it however they wrap.
 new ResizeObserver(() => {
     document.documentElement.style.setProperty('--header-height', $('header').offsetHeight + 'px');
