@@ -364,7 +364,9 @@ describe('the keyboard alone', () => {
             await page.keyboard.press('Tab');
             order.push(await page.evaluate(() => {
                 const element = document.activeElement;
-                const ring = getComputedStyle(element).outlineStyle !== 'none';
+                const ring = element.id === 'view'
+                    ? getComputedStyle(element.querySelector('.ring')).display !== 'none' // its own (page.css)
+                    : getComputedStyle(element).outlineStyle !== 'none';
                 return `${element.id || element.value}${ring ? '' : ' (no ring)'}`;
             }));
         }

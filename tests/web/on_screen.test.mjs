@@ -45,9 +45,9 @@ async function heldLines(screen, scale, focused = false) {
 /// box puts it. Gives, at the best place: the device pixels further than `tolerance` from
 /// the reference in a channel, those in a colour the program never drew, and the largest
 /// difference.
-async function heldAgainstProgram(page, tolerance) {
+async function heldAgainstProgram(page, tolerance, ringPx = 0) {
     const shot = await page.screenshot({ type: 'png' });
-    return page.evaluate(async ([base64, tolerance]) => {
+    return page.evaluate(async ([base64, tolerance, ringPx]) => {
         const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
         const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
                                                { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
@@ -112,6 +112,7 @@ async function heldAgainstProgram(page, tolerance) {
             let foreign = 0;
             let largest = 0;
             let first = null;
+            let ringMissing = 0;
             for (let y = 0; y < height; y += step) {
                 for (let x = 0; x < width; x += step) {
                     const sx = left + dx + x;
@@ -121,6 +122,13 @@ async function heldAgainstProgram(page, tolerance) {
                         continue;
                     }
                     const i = (sy * bitmap.width + sx) * 4;
+                    const edge = Math.min(x, y, width - 1 - x, height - 1 - y);
+                    if (edge < ringPx) { // the focus ring's, whole where it covers whole device pixels
+                        if (edge < Math.floor(ringPx) && (got[i] !== 0xff || got[i + 1] !== 0xcc || got[i + 2] !== 0x66)) {
+                            ++ringMissing;
+                        }
+                        continue;
+                    }
                     let worst = 0;
                     for (let c = 0; c < 3; ++c) {
                         const j = (y * width + x) * 3 + c;
@@ -131,18 +139,18 @@ async function heldAgainstProgram(page, tolerance) {
                     largest = Math.max(largest, worst);
                 }
             }
-            return { wrong, foreign, largest, first, dx, dy };
+            return { wrong, foreign, largest, first, ringMissing, dx, dy };
         };
         let best = null;
         for (let dy = -2; dy <= 2; ++dy) {
             for (let dx = -2; dx <= 2; ++dx) {
                 const found = compare(dx, dy, 3);
-                if (!best || found.wrong < best.wrong) best = found;
+                if (!best || found.wrong + found.ringMissing < best.wrong + best.ringMissing) best = found;
             }
         }
         return { ...compare(best.dx, best.dy, 1), width, height, factor, smoothed,
                  pixels: width * height, shot: [bitmap.width, bitmap.height] };
-    }, [shot.toString('base64'), tolerance]);
+    }, [shot.toString('base64'), tolerance, ringPx]);
 }
 
 /// How far the rule's picture may be from the screen's: nothing where it is the whole
@@ -166,4 +174,17 @@ describe('the picture on the screen, at device resolution', () => {
             });
         }
     }
+});
+
+describe('the focus ring on the picture', () => {
+    test('is three CSS pixels of the ring\'s colour inside each edge, and leaves the rest of the picture the rule\'s', async () => {
+        for (const screen of ['a laptop at 1 x', 'a 1280 x 800 laptop at 125 %', 'a phone at 3 x']) {
+            const page = await heldLines(screen, 'sharp', true);
+            const ratio = screens[screen].deviceScaleFactor;
+            const held = await heldAgainstProgram(page, SMOOTHING_TOLERANCE, 3 * ratio);
+            assert.equal(held.ringMissing, 0, `${screen}: the ring is whole on every side`);
+            assert.equal(held.wrong, 0, `${screen}: inside the ring, every device pixel is the rule's`);
+            await page.context().close();
+        }
+    });
 });

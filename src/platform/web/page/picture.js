@@ -13,6 +13,15 @@ const context = canvas.getContext('2d', { alpha: false });
 const view = $('view');     // the picture's box on the page, which takes the keys
 const scaled = $('scaled'); // the picture in device pixels, where the page scales it
 
+// The focus ring of the picture: four bars over its edges, each drawn on a layer of its
+// own (page.css), so that the picture's layer is put on the screen alone each frame
+// rather than with a ring as large as itself drawn over it.
+for (const side of ['top', 'right', 'bottom', 'left']) {
+    const bar = document.createElement('div');
+    bar.className = 'ring ' + side;
+    view.append(bar);
+}
+
 let module = null; // the running program's Module, whose memory holds the picture
 let picture = 0;   // address of the shown picture in the program's memory
 let image = null;  // the picture's pixels as ImageData, straight over that memory
@@ -214,6 +223,7 @@ export function layout() {
     // transform does not.
     view.style.width = place.width + 'px';
     view.style.height = place.height + 'px';
+    view.style.setProperty('--css-px', ratio + 'px'); // a CSS pixel, where one is a device pixel
     // The browser draws a transformed box from the whole layout pixel nearest its place
     // (the box's), and moves it from there.
     view.style.transform = `translate(${(areaLeft + place.x - left) / ratio}px, ` +
