@@ -295,6 +295,7 @@ const toTheWaves = (screen, drawing, focused = false) => async (page, local) => 
         }
     }
     if (focused) await page.click('#view');
+    else await page.evaluate(() => document.activeElement?.blur()); // (Escape gave it to the picture)
     await page.keyboard.press(String(drawing));
     await page.waitForTimeout(200);
     const at = await page.evaluate(() => ({ readout: window.tidepool.readout, placement: window.tidepool.placement,

@@ -1,16 +1,34 @@
-# Puts the page's files into the site next to the program (tidepool.js, tidepool.wasm),
+# Puts the page together: the program (tidepool.js, tidepool.wasm) and the page's files,
 # every one of them marked with the build's version: a digest of the program and of every
 # page file. Each reference between the files carries it ("page.js?v=..."), the service
 # worker keeps the build's files under it, and version.json tells an open page which
-# build the server has now.
-#   cmake -DSITE=dir -DPAGE_DIR=dir -DPAGE_FILES="a;b" -P stamp_page.cmake
+# build the server has now, and the size and SHA-256 digest of each of its files, which
+# the worker checks before it keeps one. The page is made in a fresh folder beside SITE,
+# which then takes SITE's place whole (SITE holds the page alone).
+# A page file is named in PAGE_DIR, or by its whole path where the build makes it.
+#   cmake -DSITE=dir -DPAGE_DIR=dir -DPROGRAM_DIR=dir -DPAGE_FILES="a;b;/made/c" -P stamp_page.cmake
+set(names "")
+foreach(file ${PAGE_FILES})
+    cmake_path(GET file FILENAME name)
+    cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${PAGE_DIR})
+    list(APPEND names ${name})
+    set(source_of_${name} ${file})
+endforeach()
+set(PAGE_FILES ${names})
+set(made ${SITE}.new)
+file(REMOVE_RECURSE ${made})
+file(MAKE_DIRECTORY ${made})
+foreach(file tidepool.js tidepool.wasm)
+    file(COPY_FILE ${PROGRAM_DIR}/${file} ${made}/${file})
+endforeach()
+
 set(digests "")
-foreach(file ${SITE}/tidepool.js ${SITE}/tidepool.wasm)
+foreach(file ${made}/tidepool.js ${made}/tidepool.wasm)
     file(SHA256 ${file} digest)
     string(APPEND digests ${digest})
 endforeach()
 foreach(file ${PAGE_FILES})
-    file(SHA256 ${PAGE_DIR}/${file} digest)
+    file(SHA256 ${source_of_${file}} digest)
     string(APPEND digests ${file} ${digest})
 endforeach()
 string(SHA256 version "${digests}")
@@ -31,16 +49,34 @@ endforeach()
 
 foreach(file ${PAGE_FILES})
     if(file MATCHES "\\.(html|js|css)$")
-        file(READ ${PAGE_DIR}/${file} text)
+        file(READ ${source_of_${file}} text)
         # Modules import each other by the versioned address too.
         string(REGEX REPLACE "(from '\\./[a-z-]+\\.js)'" "\\1?v=@VERSION@'" text "${text}")
         string(REPLACE "@VERSION@" ${version} text "${text}")
         string(REPLACE "'@KEPT_FILES@'" "${kept}" text "${text}")
-        file(WRITE ${SITE}/${file}.new "${text}")
-        file(COPY_FILE ${SITE}/${file}.new ${SITE}/${file} ONLY_IF_DIFFERENT)
-        file(REMOVE ${SITE}/${file}.new)
+        file(WRITE ${made}/${file} "${text}")
     else()
-        file(COPY_FILE ${PAGE_DIR}/${file} ${SITE}/${file} ONLY_IF_DIFFERENT)
+        file(COPY_FILE ${source_of_${file}} ${made}/${file})
     endif()
 endforeach()
-file(WRITE ${SITE}/version.json "{ \"version\": \"${version}\" }\n")
+
+# Each file as it is served, by its name.
+set(listed "")
+foreach(file ${PAGE_FILES} tidepool.js tidepool.wasm)
+    file(SIZE ${made}/${file} size)
+    file(SHA256 ${made}/${file} digest)
+    if(NOT listed STREQUAL "")
+        string(APPEND listed ",\n")
+    endif()
+    string(APPEND listed "    \"${file}\": { \"size\": ${size}, \"sha256\": \"${digest}\" }")
+endforeach()
+file(WRITE ${made}/version.json "{\n  \"version\": \"${version}\",\n  \"files\": {\n${listed}\n  }\n}\n")
+
+# The new page in place of the old, whole: a request finds the one or the other (between
+# the two renames, for an instant, nothing).
+file(REMOVE_RECURSE ${SITE}.old)
+if(EXISTS ${SITE})
+    file(RENAME ${SITE} ${SITE}.old)
+endif()
+file(RENAME ${made} ${SITE})
+file(REMOVE_RECURSE ${SITE}.old)

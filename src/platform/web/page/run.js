@@ -2,13 +2,13 @@
 // (title, running, ended), the readout, what it writes, the progress of a run on virtual
 // time and its Stop, and switching to the other program. One run at a time: a run starts
 // only once the one before has ended and let go of everything it had.
-import { commandLine, params, rememberProgram } from './address.js';
-import { instantiateWasm, lookForNewBuild } from './build.js';
+import { addressProblem, commandLine, params, rememberProgram } from './address.js';
+import { instantiateWasm, lookForNewBuild, programScript } from './build.js';
 import { deliverFiles } from './downloads.js';
-import { followAddress, keyTyped, restartLink } from './link.js';
+import { followAddress, keyApplied, keyTyped, restartLink } from './link.js';
 import {
-    attach, detach, drawNow, lastSavedName, pictureChanged, showProgram, takePlacement,
-    usePlacementRule, waitForDraw,
+    attach, detach, drawNow, lastSavedName, pictureChanged, showProgram, switchScaling,
+    takePlacement, usePlacementRule, waitForDraw,
 } from './picture.js';
 import { clearKeys, nextKey } from './keys.js';
 import { recordingAtRun, recordingToggled } from './recording.js';
@@ -44,9 +44,10 @@ function setState(state, status) {
     followAddress();
 }
 
-/// The picture's accessible name says what it shows, as the readout does.
-function nameThePicture(text) {
-    $('view').setAttribute('aria-label', text.includes(' — ')
+/// The picture's accessible name says what it shows, as the readout does (its text read
+/// with a pause where the readout has a gap).
+function nameThePicture(text, waves = false) {
+    $('view').setAttribute('aria-label', waves
         ? 'The picture of ' + text.replace(' — ', ': ').replace(/ {2}/g, ', ')
         : 'The picture of ' + (text || 'the program') + ': the title screen, any key starts the waves');
 }
@@ -58,16 +59,21 @@ const pageCalls = {
     drawNow,
     pictureChanged,
     setState,
-    setReadout(text) {
+    /// The readout's text, and the values it was made of: whether the waves show, the wave
+    /// lengths, the beam width, the drawing and the pace (0: unpaced).
+    setReadout(text, values) {
         tidepool.readout = text;
+        tidepool.shown = values;
         $('readout').textContent = text;
-        nameThePicture(text);
+        nameThePicture(text, values.waves);
         followAddress();
     },
+    switchScaling,
     placed: takePlacement,
     recordingToggled,
     nextKey,
     keyTyped,
+    keyApplied,
     showNotice: tell,
     savedName: lastSavedName,
     stopRequested() { return stopRequested; },
@@ -97,6 +103,7 @@ export function start(name) {
     tidepool.tones = [];
     tidepool.exitStatus = null;
     tidepool.progress = null;
+    tidepool.shown = null;
     stopRequested = false;
     clearKeys();
     restartSound();
@@ -108,15 +115,29 @@ export function start(name) {
         radio.checked = radio.value === name;
     }
     const print = (text) => { $('messages').textContent += text + '\n'; };
+    const problem = addressProblem(name);
+    if (problem) {
+        print(problem); // refused as the program refuses a command line: status 2
+        setState('ended', 2);
+        return;
+    }
     // The options become the program's Module: its memory and its files appear on it, and
     // every file the run writes becomes a download.
     const options = {
         arguments: [name, ...commandLine()], page: pageCalls, print, printErr: print,
-        preRun: [() => deliverFiles(options.FS)], instantiateWasm,
+        preRun: [() => deliverFiles(options.FS)],
+        instantiateWasm: (imports, receive) => instantiateWasm(imports, receive, (why) => {
+            print(`${name}: ${why}`);
+            setState('ended', null);
+        }),
     };
     showProgram(options);
     recordingAtRun('loading', params.has('headless'));
-    createTidepool(options).then(usePlacementRule, (error) => print(String(error)));
+    programScript().then((create) => create(options).then(usePlacementRule, (error) => print(String(error))),
+                         (error) => {
+                             print(`${name}: the program could not be loaded (${error.message}, tried twice); reload the page to try again`);
+                             setState('ended', null);
+                         });
 }
 
 /// Ends the run going on (if any) and starts `name` once it has ended.
