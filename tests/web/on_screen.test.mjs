@@ -4,25 +4,20 @@
 // only what reaches the screen counts.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSession, waitForState } from './support.mjs';
+import { devices, startSession, waitForState } from './support.mjs';
 
 let session;
 before(async () => { session = await startSession(); });
 after(async () => { await session.close(); });
 
-/// A screen for each device ratio: CSS viewport and device pixels per CSS pixel.
-const screens = {
-    'a laptop at 1 x': { viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1 },
-    'a 1280 x 800 laptop at 125 %': { viewport: { width: 1024, height: 640 }, deviceScaleFactor: 1.25 },
-    'a full HD laptop at 150 %': { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1.5 },
-    'a 4K screen at 200 %': { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 2 },
-    'a phone at 3 x': { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
-};
+/// A screen for each device ratio: 1, 1.25, 1.5, 2 and 3 device pixels per CSS pixel.
+const screens = ['laptop 1366 x 768', 'laptop 1280 x 800 at 125 %', 'laptop 1920 x 1080 at 150 %', '4K screen at 200 %',
+                 'phone 390 x 844'];
 
 /// The page with the program's lines drawing held by Pause (one-pixel lines in several
 /// colours), and the picture focused from the keyboard when `focused`.
 async function heldLines(screen, scale, focused = false) {
-    const context = await session.browser.newContext(screens[screen]);
+    const context = await session.browser.newContext(devices[screen]);
     const page = await session.open(`?program=tidepool2&scale=${scale}`, context);
     await waitForState(page, 'title');
     await page.keyboard.press('x');
@@ -159,7 +154,7 @@ async function heldAgainstProgram(page, tolerance, ringPx = 0) {
 const SMOOTHING_TOLERANCE = 2;
 
 describe('the picture on the screen, at device resolution', () => {
-    for (const screen of Object.keys(screens)) {
+    for (const screen of screens) {
         for (const scale of ['crisp', 'sharp']) {
             test(`${screen}, ${scale}: every device pixel is the rule's`, async () => {
                 const page = await heldLines(screen, scale);
@@ -178,9 +173,9 @@ describe('the picture on the screen, at device resolution', () => {
 
 describe('the focus ring on the picture', () => {
     test('is three CSS pixels of the ring\'s colour inside each edge, and leaves the rest of the picture the rule\'s', async () => {
-        for (const screen of ['a laptop at 1 x', 'a 1280 x 800 laptop at 125 %', 'a phone at 3 x']) {
+        for (const screen of ['laptop 1366 x 768', 'laptop 1280 x 800 at 125 %', 'phone 390 x 844']) {
             const page = await heldLines(screen, 'sharp', true);
-            const ratio = screens[screen].deviceScaleFactor;
+            const ratio = devices[screen].deviceScaleFactor;
             const held = await heldAgainstProgram(page, SMOOTHING_TOLERANCE, 3 * ratio);
             assert.equal(held.ringMissing, 0, `${screen}: the ring is whole on every side`);
             assert.equal(held.wrong, 0, `${screen}: inside the ring, every device pixel is the rule's`);

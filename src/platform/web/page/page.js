@@ -27,10 +27,6 @@ try {
     placer.observe($('screen-box')); // a browser that does not count device pixels
 }
 placer.observe($('header'));
-// The picture's area leaves room for the controls above it however they wrap.
-new ResizeObserver(() => {
-    document.documentElement.style.setProperty('--header-height', $('header').offsetHeight + 'px');
-}).observe($('header'));
 wireControls();
 followVisibility();
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {

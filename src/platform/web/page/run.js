@@ -11,10 +11,12 @@ import {
     takePlacement, usePlacementRule, waitForDraw,
 } from './picture.js';
 import { clearKeys, nextKey } from './keys.js';
-import { recordingAtRun, recordingToggled } from './recording.js';
+import { showReadout } from './readout.js';
+import { recordingAtRun, recordingByButton, recordingToggled } from './recording.js';
 import { playSound, restartSound } from './sound.js';
 import { $, tell, tidepool } from './status.js';
 import { sleep, wakeShownWaiters, wakeSleepers, whenShown } from './visibility.js';
+import { noticeForPeople, words } from './words.js';
 
 let stopRequested = false;
 let nextProgram = null;
@@ -23,11 +25,17 @@ let running = false; // from the start of a run until it has ended
 function setState(state, status) {
     tidepool.state = state;
     recordingAtRun(state, params.has('headless'));
+    $('loading').hidden = true;
+    if (state !== 'title') $('starting').hidden = true;
+    $('pad').inert = state === 'ended';
+    if (!tidepool.shown?.waves) showReadout('');
     if (state === 'ended') {
         tidepool.exitStatus = status;
-        $('ended-text').textContent = tidepool.program + ' has ended.';
+        $('ended-text').textContent = words.ended(tidepool.program);
         $('ended').hidden = params.has('headless');
-        if (!$('ended').hidden) $('again').focus();
+        // A page opened from a link offers its run again beside a fresh title.
+        $('replay').hidden = !params.has('type');
+        if (!$('ended').hidden) $('again').focus({ preventScroll: true });
         $('progress').hidden = true;
         running = false;
         showProgram(null); // nothing of the run is kept
@@ -44,14 +52,6 @@ function setState(state, status) {
     followAddress();
 }
 
-/// The picture's accessible name says what it shows, as the readout does (its text read
-/// with a pause where the readout has a gap).
-function nameThePicture(text, waves = false) {
-    $('view').setAttribute('aria-label', waves
-        ? 'The picture of ' + text.replace(' — ', ': ').replace(/ {2}/g, ', ')
-        : 'The picture of ' + (text || 'the program') + ': the title screen, any key starts the waves');
-}
-
 // What the program calls on the page (Module.page).
 const pageCalls = {
     attach,
@@ -64,8 +64,7 @@ const pageCalls = {
     setReadout(text, values) {
         tidepool.readout = text;
         tidepool.shown = values;
-        $('readout').textContent = text;
-        nameThePicture(text, values.waves);
+        showReadout(text, values.waves);
         followAddress();
     },
     switchScaling,
@@ -74,7 +73,9 @@ const pageCalls = {
     nextKey,
     keyTyped,
     keyApplied,
-    showNotice: tell,
+    showNotice(text, ms) {
+        tell(noticeForPeople(text, { byButton: recordingByButton() }), ms);
+    },
     savedName: lastSavedName,
     stopRequested() { return stopRequested; },
     waitForDraw,
@@ -95,11 +96,13 @@ const pageCalls = {
     sound: playSound,
 };
 
-export function start(name) {
+/// Starts `name` as the address asks, or `fresh`: at its title, without the keys a link typed.
+export function start(name, fresh = false) {
     if (running) return;
     running = true;
     tidepool.program = name;
     tidepool.state = 'loading'; // until the program shows its title
+    tidepool.readout = ''; // the run before's pace is not this one's
     tidepool.tones = [];
     tidepool.exitStatus = null;
     tidepool.progress = null;
@@ -108,9 +111,8 @@ export function start(name) {
     clearKeys();
     restartSound();
     $('messages').textContent = '';
-    $('readout').textContent = '';
-    nameThePicture(name);
-    restartLink();
+    showReadout('');
+    restartLink(fresh);
     for (const radio of document.querySelectorAll('input[name=program]')) {
         radio.checked = radio.value === name;
     }
@@ -124,7 +126,7 @@ export function start(name) {
     // The options become the program's Module: its memory and its files appear on it, and
     // every file the run writes becomes a download.
     const options = {
-        arguments: [name, ...commandLine()], page: pageCalls, print, printErr: print,
+        arguments: [name, ...commandLine(fresh ? ['type'] : [])], page: pageCalls, print, printErr: print,
         preRun: [() => deliverFiles(options.FS)],
         instantiateWasm: (imports, receive) => instantiateWasm(imports, receive, (why) => {
             print(`${name}: ${why}`);
@@ -153,10 +155,11 @@ export function switchTo(name) {
     }
 }
 
-export function startAgain() {
+/// Starts the program again at its title; `replay`: with the keys the page's link typed.
+export function startAgain(replay = false) {
     if (tidepool.state !== 'ended') return; // a second click of the same end
     lookForNewBuild();
-    start(tidepool.program);
+    start(tidepool.program, !replay);
 }
 
 /// Ends the run as its limits would (the Stop of a run on virtual time).
