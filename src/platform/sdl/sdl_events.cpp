@@ -142,6 +142,9 @@ void SdlPlatform::characterFollows(bool typed) {
 std::optional<DeviceKey> SdlPlatform::pausedKey() {
     checkSignals();
     checkDisplay();
+    if (notice_.showing() && now() >= notice_.endsAt()) {
+        endNotice(); // one that a chord showed in the pause's place
+    }
     const std::int64_t t = now();
     SDL_Event event;
     if (SDL_WaitEventTimeout(
