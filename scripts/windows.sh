@@ -77,7 +77,10 @@ test)
     package
     start_wine
     trap 'wineserver -k 2>/dev/null || true' EXIT
-    ctest --test-dir "$build_dir" --output-on-failure -j"${TIDEPOOL_JOBS:-$(nproc)}"
+    # Now and then wine fails to start a program at all (no output, within 0.01 s) while
+    # many start at once: a test is tried a second time, and fails when it fails twice.
+    ctest --test-dir "$build_dir" --output-on-failure -j"${TIDEPOOL_JOBS:-$(nproc)}" \
+        --repeat until-pass:2
     # The native build with its window tests' helpers.
     [ -x "$native/tests/platform/sdl/ask_to_close" ] ||
         bash scripts/build.sh "$native" -DTIDEPOOL_TESTS=ON
