@@ -28,7 +28,15 @@ window.addEventListener('resize', placeMessages);
 window.addEventListener('pointerdown', resumeSound, true);
 window.addEventListener('resize', layout);
 document.addEventListener('fullscreenchange', layout);
-new ResizeObserver(layout).observe($('screen-box'));
+// The picture is placed again whenever its box changes size in device pixels, or moves as
+// the controls above it change height.
+const placer = new ResizeObserver(layout);
+try {
+    placer.observe($('screen-box'), { box: 'device-pixel-content-box' });
+} catch {
+    placer.observe($('screen-box')); // a browser that does not count device pixels
+}
+placer.observe($('header'));
 wireControls();
 followVisibility();
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {
