@@ -40,6 +40,9 @@ protected:
     /// Clears a notice that shows until it is cleared (a pause's), if it still shows; one
     /// that came in its place shows out its own time.
     virtual void clearLastingNotice() = 0;
+    /// Whether a notice still shows: once one that came in a pause's place has run its time,
+    /// the pause says so again. A back-end that cannot tell leaves the line as it is.
+    virtual bool noticeShowing() { return true; }
     /// The press's character comes after it as text input: it goes to the program when
     /// `typed`, else it is dropped (the press ended a pause).
     virtual void characterFollows(bool /*typed*/) {}

@@ -19,6 +19,9 @@ void KeyboardPlatform::pauseUntilKey() {
     } const notice_ends{*this};
     for (;;) {
         catchUp();
+        if (!noticeShowing()) {
+            showNotice(notice::paused()); // one that a chord showed in its place has ended
+        }
         showPicture();
         const std::optional<DeviceKey> key = pausedKey();
         if (!key || key->place == KeyPlace::modifier) {

@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +44,7 @@ class KeyboardBackEnd final : public KeyboardPlatform {
 public:
     /// Each press comes this long after the one before.
     static constexpr std::int64_t press_gap_ns = 250'000'000;
+    static constexpr std::int64_t quiet_ns = 1'000'000'000;
 
     explicit KeyboardBackEnd(KeyboardOf keyboard)
         : KeyboardPlatform(RunOptions{}, BreakHandling::immediate, keyboard) {
@@ -48,14 +52,17 @@ public:
     }
     bool consoleInteractive() const override { return false; }
 
-    /// Presses the keys one after another, as a person would, the pause waiting for them.
-    void press(std::vector<DeviceKey> keys) {
+    /// Presses the keys one after another, as a person would, the pause waiting for them;
+    /// nullopt stands for a second in which no key comes.
+    void press(std::vector<std::optional<DeviceKey>> keys) {
         pending_.assign(keys.begin(), keys.end());
         while (!pending_.empty()) {
-            const DeviceKey key = pending_.front();
+            const std::optional<DeviceKey> key = pending_.front();
             pending_.pop_front();
-            now_ns_ += press_gap_ns;
-            pressed(key);
+            now_ns_ += key ? press_gap_ns : quiet_ns;
+            if (key) {
+                pressed(*key);
+            }
         }
     }
     std::int64_t time() const { return now_ns_; }
@@ -73,20 +80,24 @@ protected:
     void showNotice(const Notice& notice) override {
         notices.push_back(notice.text);
         lasting_notice_ = notice.shown_ns == 0;
+        notice_ends_ns_ =
+            lasting_notice_ ? std::numeric_limits<std::int64_t>::max() : now_ns_ + notice.shown_ns;
     }
+    bool noticeShowing() override { return now_ns_ < notice_ends_ns_; }
     std::optional<DeviceKey> pausedKey() override {
         if (pending_.empty()) {
             throw ProgramEnd{0}; // a person who stopped typing: the run ends in the pause
         }
-        const DeviceKey key = pending_.front();
+        const std::optional<DeviceKey> key = pending_.front();
         pending_.pop_front();
-        now_ns_ += press_gap_ns;
+        now_ns_ += key ? press_gap_ns : quiet_ns;
         return key;
     }
     void clearLastingNotice() override {
         if (lasting_notice_) {
             did.push_back("lasting notice cleared");
             lasting_notice_ = false;
+            notice_ends_ns_ = 0;
         }
     }
     void characterFollows(bool typed) override {
@@ -96,8 +107,9 @@ protected:
     void switchScaling() override { did.push_back("scaling"); }
 
 private:
-    std::deque<DeviceKey> pending_;
+    std::deque<std::optional<DeviceKey>> pending_;
     std::int64_t now_ns_ = 0;
+    std::int64_t notice_ends_ns_ = 0;
 };
 
 DeviceKey press(KeyPlace place, HeldModifiers held = {}) {
@@ -191,6 +203,17 @@ TEST(PauseLoop, OnlyAKeyOfItsOwnEndsAPause) {
     KeyboardBackEnd broken(KeyboardOf::page);
     broken.press({press(KeyPlace::pause), press(KeyPlace::pause, ctrl)});
     EXPECT_THROW(broken.pollKey(), BreakRequest);
+
+    // Once a notice shown in the pause's place has run its time, the pause says so again.
+    for (const KeyboardOf keyboard : {KeyboardOf::window, KeyboardOf::page}) {
+        KeyboardBackEnd slowed(keyboard);
+        slowed.press({press(KeyPlace::pause), press(KeyPlace::f11, ctrl), std::nullopt,
+                      std::nullopt, std::nullopt, std::nullopt, three(keyboard)});
+        EXPECT_EQ(slowed.notices,
+                  (std::vector<std::string>{"Paused \u2014 any key goes on", "45 fps",
+                                            "Paused \u2014 any key goes on"}));
+        EXPECT_EQ(typed(slowed), "");
+    }
 
     // A pause ended with nothing in its notice's place clears the notice.
     KeyboardBackEnd plain(KeyboardOf::page);

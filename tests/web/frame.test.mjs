@@ -155,6 +155,17 @@ describe('the frame on touch screens', () => {
                                                    view: document.getElementById('view').getBoundingClientRect().toJSON() }));
         assert.ok(at.width <= 374, `the frame ${at.width} px wide`);
         assert.ok(at.view.bottom <= at.height && at.view.width >= at.width * 0.7, `the picture ${at.view.width} px wide`);
+        // Every part of the readout shows in the narrow frame, none cut off below its room.
+        await frame.tap('#view');
+        await frame.waitForFunction(() => window.tidepool.readout.includes('fps'));
+        const cut = await frame.evaluate(() => {
+            const room = document.getElementById('readout').getBoundingClientRect();
+            return [...document.querySelectorAll('#readout span')]
+                .filter((part) => getComputedStyle(part).display !== 'none')
+                .filter((part) => part.getBoundingClientRect().bottom > room.bottom + 0.5)
+                .map((part) => part.textContent);
+        });
+        assert.deepEqual(cut, [], 'no part of the readout is hidden');
         await context.close();
     });
 

@@ -82,6 +82,7 @@ protected:
 
     std::optional<DeviceKey> pausedKey() override;
     void clearLastingNotice() override;
+    bool noticeShowing() override { return notice_.showing(); }
     void characterFollows(bool typed) override;
     void toggleFullscreen() override;
     /// Ctrl+Shift+F9: sharp scaling becomes crisp, and crisp sharp.

@@ -4,7 +4,8 @@
 #include "platform/web/web_keys.h"
 #include "platform/web/web_platform.h"
 
-#include "platform/web/web_keys.h"
+#include <cstdint>
+#include <limits>
 
 namespace tidepool::web {
 
@@ -75,12 +76,16 @@ void WebPlatform::showReadout(std::string_view text, const ReadoutValues& values
 
 void WebPlatform::showNotice(const Notice& notice) {
     lasting_notice_shown_ = notice.shown_ns == 0;
+    notice_ends_ns_ = notice.text.empty()     ? 0
+                      : lasting_notice_shown_ ? std::numeric_limits<std::int64_t>::max()
+                                              : now() + notice.shown_ns;
     page::showNotice(notice);
 }
 
 void WebPlatform::clearLastingNotice() {
     if (lasting_notice_shown_) {
         lasting_notice_shown_ = false;
+        notice_ends_ns_ = 0;
         page::showNotice(Notice{});
     }
 }

@@ -5,6 +5,9 @@
 #include "platform/web/web_keys.h"
 #include "platform/web/web_platform.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace tidepool::web {
 
 void WebPlatform::pollEvents() {
@@ -37,7 +40,12 @@ std::optional<DeviceKey> WebPlatform::pausedKey() {
     }
     // A quiet speaker needs no tick on time: the pause then waits for the key alone.
     const bool quiet = speakerQuiet(now());
-    sleepUntil(now() + (quiet ? longest_sleep_ns : pause_look_ns), false);
+    const std::int64_t t = now();
+    std::int64_t wake_ns = t + (quiet ? longest_sleep_ns : pause_look_ns);
+    if (notice_ends_ns_ > t) {
+        wake_ns = std::min(wake_ns, notice_ends_ns_); // the pause's notice comes back then
+    }
+    sleepUntil(wake_ns, false);
     return nextPress();
 }
 

@@ -91,6 +91,7 @@ protected:
 
     std::optional<DeviceKey> pausedKey() override;
     void clearLastingNotice() override;
+    bool noticeShowing() override { return now() < notice_ends_ns_; }
     void typedByPerson(const std::string& key) override;
     void switchScaling() override;
     void recordingAsked() override;
@@ -142,6 +143,8 @@ private:
     bool running_ = false;
     /// Whether the notice on the page shows until it is cleared (a pause's).
     bool lasting_notice_shown_ = false;
+    /// When the notice on the page ends, in run time (the page times it the same).
+    std::int64_t notice_ends_ns_ = 0;
     PageKey press_;
 };
 
