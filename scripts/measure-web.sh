@@ -14,4 +14,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 site=$PWD/build-web/site
 bash scripts/web.sh build "$site" >/dev/null
-cd tests/web && TIDEPOOL_WEB_SITE="$site" node measure.mjs
+# A long address (40 000 keys typed ahead) passes the server's header limit.
+cd tests/web && TIDEPOOL_WEB_SITE="$site" node --max-http-header-size=1048576 measure.mjs

@@ -123,6 +123,16 @@ if (measuring('load')) {
            median(loads.map((l) => l.frame)).toFixed(0) + ' ms');
     report('first title frame after the load event (median of 5)',
            median(loads.map((l) => l.frame - l.load)).toFixed(0) + ' ms', 'goal <= 150 ms');
+    {
+        // A link that types far ahead: the page reads its keys once, in one pass.
+        const keys = 40000;
+        const page = await session.open('?' + new URLSearchParams({
+            program: 'tidepool', type: ['x', ...Array(keys / 2).fill('up down')].join(' ') }));
+        await page.waitForFunction(() => window.tidepool.firstTitleFrameMs !== null, null, { timeout: 120000 });
+        report(`first title frame with ${keys + 1} keys typed ahead in the address`,
+               (await page.evaluate(() => window.tidepool.firstTitleFrameMs)).toFixed(0) + ' ms');
+        await page.context().close();
+    }
     await session.close();
 }
 

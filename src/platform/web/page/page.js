@@ -14,7 +14,17 @@ import { followVisibility } from './visibility.js';
 /// The address that reopens the page as it stands.
 Object.defineProperty(tidepool, 'link', { get: currentLink, enumerable: true });
 
+/// Where the page's controls come after the picture (a small phone, a phone lying down),
+/// what the program writes comes after them, so that a line it writes moves none of them.
+function placeMessages() {
+    const after = getComputedStyle($('header')).order === '2';
+    if (after && $('messages').parentElement !== document.body) $('header').after($('messages'));
+    else if (!after && $('messages').parentElement !== $('stage')) $('stage').append($('messages'));
+}
+
 listenForKeys();
+placeMessages();
+window.addEventListener('resize', placeMessages);
 window.addEventListener('pointerdown', resumeSound, true);
 window.addEventListener('resize', layout);
 document.addEventListener('fullscreenchange', layout);
