@@ -351,7 +351,7 @@ describe('the keyboard alone', () => {
             order.push(await page.evaluate(() => {
                 const element = document.activeElement;
                 const ring = element.id === 'view'
-                    ? getComputedStyle(element.querySelector('.ring')).display !== 'none' // its own (page.css)
+                    ? getComputedStyle(document.getElementById('ring')).display !== 'none' // its own (page.css)
                     : getComputedStyle(element).outlineStyle !== 'none';
                 return `${element.id || element.value}${ring ? '' : ' (no ring)'}`;
             }));

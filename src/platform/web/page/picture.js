@@ -13,14 +13,17 @@ const context = canvas.getContext('2d', { alpha: false });
 const view = $('view');     // the picture's box on the page, which takes the keys
 const scaled = $('scaled'); // the picture in device pixels, where the page scales it
 
-// The focus ring of the picture: four bars over its edges, each drawn on a layer of its
-// own (page.css), so that the picture's layer is put on the screen alone each frame
-// rather than with a ring as large as itself drawn over it.
+// The focus ring of the picture: four bars over its edges, placed as the picture is, each
+// drawn on a layer of its own (page.css), so that the picture's layer is put on the screen
+// alone each frame rather than with a ring as large as itself drawn over it.
+const ring = document.createElement('div');
+ring.id = 'ring';
 for (const side of ['top', 'right', 'bottom', 'left']) {
     const bar = document.createElement('div');
-    bar.className = 'ring ' + side;
-    view.append(bar);
+    bar.className = side;
+    ring.append(bar);
 }
+view.after(ring);
 
 let module = null; // the running program's Module, whose memory holds the picture
 let picture = 0;   // address of the shown picture in the program's memory
@@ -230,13 +233,16 @@ export function layout() {
     // Laid out a CSS pixel for each device pixel and scaled down by a transform: a size in
     // CSS pixels rounds to the layout's fixed point (640 / 1.5 cannot be laid out), a
     // transform does not.
-    view.style.width = place.width + 'px';
-    view.style.height = place.height + 'px';
-    view.style.setProperty('--css-px', ratio + 'px'); // a CSS pixel, where one is a device pixel
     // The browser draws a transformed box from the whole layout pixel nearest its place
     // (the box's), and moves it from there.
-    view.style.transform = `translate(${(areaLeft + place.x - left) / ratio}px, ` +
-                           `${(areaTop + place.y - top) / ratio}px) scale(${1 / ratio})`;
+    const transform = `translate(${(areaLeft + place.x - left) / ratio}px, ` +
+                      `${(areaTop + place.y - top) / ratio}px) scale(${1 / ratio})`;
+    for (const box of [view, ring]) {
+        box.style.width = place.width + 'px';
+        box.style.height = place.height + 'px';
+        box.style.transform = transform;
+    }
+    ring.style.setProperty('--css-px', ratio + 'px'); // a CSS pixel, where one is a device pixel
     canvas.hidden = !direct;
     scaled.hidden = direct;
     const size = direct ? { width: 0, height: 0 } : place;
