@@ -2,6 +2,7 @@
 // scaling, Mute and the volume, the program choice, "Start again", the Stop of a run on
 // virtual time and the reload to a new build.
 import { params } from './address.js';
+import { say } from './language.js';
 import { currentLink } from './link.js';
 import { queueKey } from './keys.js';
 import { currentScaleMode, layout, saveScreenshot, setScaleMode, tellScaling, toggleFullscreen } from './picture.js';
@@ -13,7 +14,7 @@ import { $, tell, tidepool } from './status.js';
 function showPad(shown) {
     $('pad').hidden = !shown;
     $('pad-toggle').setAttribute('aria-expanded', String(shown));
-    $('pad-toggle').textContent = shown ? 'Hide key pad' : 'Key pad';
+    $('pad-toggle').textContent = say(shown ? 'controls.pad.hide' : 'controls.pad.show');
     document.body.classList.toggle('pad-shown', shown);
     layout();
 }
@@ -27,10 +28,10 @@ async function copyLink() {
     const link = currentLink();
     try {
         await navigator.clipboard.writeText(link);
-        tell('Link copied');
+        tell(say('notice.linkCopied'));
     } catch {
         // No clipboard here: the link is shown to be copied by hand.
-        tell('Copy this link: ' + link, 0);
+        tell(say('notice.copyThis', { link }), 0);
     }
 }
 
@@ -52,7 +53,7 @@ export function wireControls() {
 
     const asked = params.get('scale');
     if (asked !== null && asked !== 'sharp' && asked !== 'crisp') {
-        tell(`Scaling "${asked}" is unknown: sharp or crisp; sharp it is`);
+        tell(say('notice.unknownScaling', { asked }));
     }
     setScaleMode(asked);
     $('scale').value = currentScaleMode();

@@ -2,6 +2,7 @@
 // window's chord does (Ctrl+Shift+F5 goes to the program's platform), and shows whether
 // one runs as the program took the requests. The file comes as a download (downloads.js).
 import { queueKey } from './keys.js';
+import { say } from './language.js';
 import { resumeSound } from './sound.js';
 import { $, tidepool } from './status.js';
 
@@ -10,7 +11,7 @@ let recording = false;
 function showRecording(on) {
     recording = on;
     $('record').setAttribute('aria-pressed', String(on));
-    $('record').textContent = on ? 'Stop recording' : 'Record';
+    $('record').textContent = say(on ? 'controls.record.stop' : 'controls.record');
 }
 
 export function toggleRecording() {

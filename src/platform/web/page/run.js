@@ -13,8 +13,11 @@ import {
 import { clearKeys, nextKey } from './keys.js';
 import { recordingAtRun, recordingToggled } from './recording.js';
 import { playSound, restartSound } from './sound.js';
+import { say } from './language.js';
+import { noticeText } from './messages.js';
 import { $, tell, tidepool } from './status.js';
 import { sleep, wakeShownWaiters, wakeSleepers, whenShown } from './visibility.js';
+import { forgetValues, showValues, valuesOfReadout } from './words.js';
 
 let stopRequested = false;
 let nextProgram = null;
@@ -25,8 +28,10 @@ function setState(state, status) {
     recordingAtRun(state, params.has('headless'));
     if (state === 'ended') {
         tidepool.exitStatus = status;
-        $('ended-text').textContent = tidepool.program + ' has ended.';
-        $('ended').hidden = params.has('headless');
+        $('ended-text').textContent = say('ended.text', { program: tidepool.program });
+        forgetValues();
+        // Not while another run follows at once (another program, a set-up).
+        $('ended').hidden = params.has('headless') || nextProgram !== null;
         if (!$('ended').hidden) $('again').focus();
         $('progress').hidden = true;
         running = false;
@@ -44,13 +49,6 @@ function setState(state, status) {
     followAddress();
 }
 
-/// The picture's accessible name says what it shows, as the readout does.
-function nameThePicture(text) {
-    $('view').setAttribute('aria-label', text.includes(' — ')
-        ? 'The picture of ' + text.replace(' — ', ': ').replace(/ {2}/g, ', ')
-        : 'The picture of ' + (text || 'the program') + ': the title screen, any key starts the waves');
-}
-
 // What the program calls on the page (Module.page).
 const pageCalls = {
     attach,
@@ -60,15 +58,14 @@ const pageCalls = {
     setState,
     setReadout(text) {
         tidepool.readout = text;
-        $('readout').textContent = text;
-        nameThePicture(text);
+        showValues(valuesOfReadout(text, tidepool.program));
         followAddress();
     },
     placed: takePlacement,
     recordingToggled,
     nextKey,
     keyTyped,
-    showNotice: tell,
+    showNotice: (text, ms) => tell(noticeText(text, say), ms),
     savedName: lastSavedName,
     stopRequested() { return stopRequested; },
     waitForDraw,
@@ -77,9 +74,14 @@ const pageCalls = {
     write(stream, text) { $('messages').textContent += text; },
     progress(seconds, frames) {
         tidepool.progress = { seconds, frames };
-        const of = (name, unit) => (params.has(name) ? ` of ${params.get(name)}${unit}` : '');
-        $('progress-text').textContent = `On virtual time: ${seconds.toFixed(1)} s${of('seconds', ' s')}` +
-            `, frame ${frames}${of('frames', '')}`;
+        const plain = { useGrouping: false };
+        const shownSeconds = say.number(seconds, { ...plain, minimumFractionDigits: 1, maximumFractionDigits: 1 });
+        const shownFrames = say.number(frames, plain);
+        $('progress-text').textContent = say('progress.text', {
+            seconds: params.has('seconds') ? say('progress.secondsOf', { seconds: shownSeconds, limit: params.get('seconds') })
+                                           : say('progress.seconds', { seconds: shownSeconds }),
+            frames: params.has('frames') ? say('progress.framesOf', { frames: shownFrames, limit: params.get('frames') }) : shownFrames,
+        });
         $('progress').hidden = false;
     },
     speakerChanged(tick, divisor, atMs) {
@@ -101,8 +103,7 @@ export function start(name) {
     clearKeys();
     restartSound();
     $('messages').textContent = '';
-    $('readout').textContent = '';
-    nameThePicture(name);
+    showValues(valuesOfReadout('', name));
     restartLink();
     for (const radio of document.querySelectorAll('input[name=program]')) {
         radio.checked = radio.value === name;

@@ -2,6 +2,7 @@
 // placing of each block the program hands over so that every tone keeps its tick.
 import { params } from './address.js';
 import { versioned } from './build.js';
+import { say } from './language.js';
 import { $, tidepool } from './status.js';
 
 const SAMPLE_RATE = 48000;
@@ -68,7 +69,7 @@ function applyVolume() {
     if (gain) gain.gain.value = muted ? 0 : volume;
     $('volume').value = String(Math.round(volume * 100));
     $('mute').setAttribute('aria-pressed', String(muted));
-    $('mute').textContent = muted ? 'Unmute' : 'Mute';
+    $('mute').textContent = say(muted ? 'controls.unmute' : 'controls.mute');
 }
 
 export function toggleMute() {
