@@ -8,7 +8,7 @@ const times = (key, count) => Array(count).fill(key).join(' ');
 export const SET_UPS = [
     // 48.1 and 44.3 px: in step again after about 560 px, one slow swell across.
     { id: 'slow-beats', program: 'tidepool', type: `x 1 ${times('down', 12)} ${times('left', 15)}` },
-    // 22.4 and 30.3 px: in step again every 87 px, seven beats across.
+    // 22.4 and 30.2 px: in step again every 87 px, seven beats across.
     { id: 'fast-beats', program: 'tidepool', type: `x 1 ${times('down', 20)} ${times('left', 19)}` },
     // 39.7 and 40.3 px, the nearest the keys bring two waves: one wave of twice the height.
     { id: 'in-step', program: 'tidepool', type: `x 1 ${times('down', 14)} ${times('left', 16)}` },

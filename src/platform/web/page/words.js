@@ -33,8 +33,10 @@ function announce(text) {
 /// The program's values changed: the readout shows them now, the description once they
 /// have held for SETTLE_MS.
 export function showValues(values) {
-    $('readout').textContent = values.waves ? readoutText(values, say) : '';
-    $('view').setAttribute('aria-label', say('picture.name', { program: values.program }));
+    const readout = readoutText(values, say);
+    $('readout').textContent = readout;
+    $('view').setAttribute('aria-label', values.waves ? say('picture.name', { program: values.program, readout })
+                                                      : say('picture.name.title', { program: values.program }));
     clearTimeout(settleTimer);
     const text = describePicture(values, say);
     settleTimer = setTimeout(() => announce(text), SETTLE_MS);

@@ -54,7 +54,8 @@ export default {
         'setup.colours-2.name': 'ألوان tidepool2',
         'setup.colours-2.look': 'المفاتيح نفسها في tidepool2: شريط أبيض ضيق قبل عودة الأزرق، ولحن العنوان بالتنغيم الطبيعي (just intonation).',
 
-        'picture.name': 'صورة {program}',
+        'picture.name': "صورة {program}: {readout}",
+        'picture.name.title': "صورة {program}: شاشة العنوان، أي مفتاح يبدأ الموجات",
         'guide.link': 'ماذا تعني الأرقام؟',
 
         'readout': 'الموجة 1: {wave1} بكسل · الموجة 2: {wave2} بكسل · العمود {beam} بكسل · {drawing} · {pace}',

@@ -52,7 +52,8 @@ export default {
         'setup.colours-2.name': 'Farben von tidepool2',
         'setup.colours-2.look': 'Dieselben Tasten in tidepool2: ein schmales weißes Band, bevor wieder Blau kommt, und eine Titelmelodie in reiner Stimmung.',
 
-        'picture.name': 'Das Bild von {program}',
+        'picture.name': "Das Bild von {program}: {readout}",
+        'picture.name.title': "Das Bild von {program}: der Titelbildschirm, eine beliebige Taste startet die Wellen",
         'guide.link': 'Was bedeuten die Zahlen?',
 
         'readout': 'Welle 1: {wave1} px · Welle 2: {wave2} px · Balken {beam} px · {drawing} · {pace}',

@@ -49,7 +49,8 @@ export default {
         'setup.colours-2.name': 'Colours of tidepool2',
         'setup.colours-2.look': 'The same keys in tidepool2: a narrow white band before blue comes back, and a title tune in just intonation.',
 
-        'picture.name': 'The picture of {program}',
+        'picture.name': "The picture of {program}: {readout}",
+        'picture.name.title': "The picture of {program}: the title screen, any key starts the waves",
         'guide.link': 'What do the numbers mean?',
 
         'readout': 'wave 1: {wave1} px · wave 2: {wave2} px · beam {beam} px · {drawing} · {pace}',

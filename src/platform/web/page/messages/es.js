@@ -52,7 +52,8 @@ export default {
         'setup.colours-2.name': 'Los colores de tidepool2',
         'setup.colours-2.look': 'Las mismas teclas en tidepool2: una franja blanca estrecha antes de que vuelva el azul, y una melodía del título en afinación justa.',
 
-        'picture.name': 'La imagen de {program}',
+        'picture.name': "La imagen de {program}: {readout}",
+        'picture.name.title': "La imagen de {program}: la pantalla de título, cualquier tecla inicia las ondas",
         'guide.link': '¿Qué significan los números?',
 
         'readout': 'onda 1: {wave1} px · onda 2: {wave2} px · barra {beam} px · {drawing} · {pace}',

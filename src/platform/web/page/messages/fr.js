@@ -52,7 +52,8 @@ export default {
         'setup.colours-2.name': 'Les couleurs de tidepool2',
         'setup.colours-2.look': 'Les mêmes touches dans tidepool2 : une fine bande blanche avant le retour du bleu, et une mélodie du titre en intonation juste.',
 
-        'picture.name': "L'image de {program}",
+        'picture.name': "L'image de {program} : {readout}",
+        'picture.name.title': "L'image de {program} : l'écran titre, une touche quelconque lance les ondes",
         'guide.link': 'Que signifient ces nombres ?',
 
         'readout': 'onde 1 : {wave1} px · onde 2 : {wave2} px · barre {beam} px · {drawing} · {pace}',

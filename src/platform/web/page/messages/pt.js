@@ -52,7 +52,8 @@ export default {
         'setup.colours-2.name': 'As cores do tidepool2',
         'setup.colours-2.look': 'As mesmas teclas no tidepool2: uma faixa branca estreita antes de o azul voltar, e uma melodia do título em afinação justa.',
 
-        'picture.name': 'A imagem do {program}',
+        'picture.name': "A imagem do {program}: {readout}",
+        'picture.name.title': "A imagem do {program}: a tela de título, qualquer tecla inicia as ondas",
         'guide.link': 'O que significam os números?',
 
         'readout': 'onda 1: {wave1} px · onda 2: {wave2} px · barra {beam} px · {drawing} · {pace}',
