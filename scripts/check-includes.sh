@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that every #include in the source tree follows the one direction of the layout
 # (HACKING.md): app -> back-ends -> platform -> pc; the program's folders see only the
-# platform contract; record, speaker_sound and posix see only pc; nothing includes app;
+# platform contract; record, speaker_sound and posix see only pc (and record the names of
+# its temporary files that a signal removes, posix/held_names.h); nothing includes app;
 # only the back-end of a library includes that library's headers.
 # Usage: scripts/check-includes.sh [src folder]   Prints each violation; exit 1 if any.
 set -euo pipefail
@@ -15,9 +16,10 @@ allowed() {
     common) echo "common/" ;;
     core | waves | render | sound) echo "common/ $logic =platform/platform.h" ;;
     platform/pc) echo "common/ platform/pc/" ;;
-    platform/record | platform/speaker_sound | platform/posix) echo "common/ platform/pc/ $1/" ;;
-    platform) echo "common/ platform/pc/ =platform/record/recorder.h =platform/platform.h =platform/platform_base.h =platform/frame_pacer.h =platform/run_options.h =platform/readout_values.h =platform/backend.h =platform/placement.h =platform/pace_ladder.h =platform/notices.h" ;;
-    platform/*) echo "common/ platform/pc/ platform/speaker_sound/ platform/posix/ =platform/exit_status.h =platform/platform.h =platform/platform_base.h =platform/frame_pacer.h =platform/run_options.h =platform/readout_values.h =platform/backend.h =platform/record/recorder.h =platform/placement.h =platform/pace_ladder.h =platform/notices.h $1/" ;;
+    platform/record) echo "common/ platform/pc/ =platform/posix/held_names.h $1/" ;;
+    platform/speaker_sound | platform/posix) echo "common/ platform/pc/ $1/" ;;
+    platform) echo "common/ platform/pc/ =platform/record/recorder.h =platform/platform.h =platform/platform_base.h =platform/frame_pacer.h =platform/run_options.h =platform/readout_values.h =platform/backend.h =platform/placement.h =platform/pace_ladder.h =platform/notices.h =platform/chords.h =platform/key_action.h =platform/keyboard_platform.h =platform/speaker_busy.h" ;;
+    platform/*) echo "common/ platform/pc/ platform/speaker_sound/ platform/posix/ =platform/exit_status.h =platform/platform.h =platform/platform_base.h =platform/frame_pacer.h =platform/run_options.h =platform/readout_values.h =platform/backend.h =platform/record/recorder.h =platform/placement.h =platform/pace_ladder.h =platform/notices.h =platform/chords.h =platform/key_action.h =platform/keyboard_platform.h =platform/speaker_busy.h $1/" ;;
     app) echo "common/ $logic platform/ app/" ;;
     *) echo "" ;;
     esac

@@ -1,6 +1,7 @@
 #include "app/outputs.h"
 
 #include "common/quoted.h"
+#include "platform/pc/timebase.h"
 #include "platform/record/gif_recording.h"
 #include "platform/record/output_file.h"
 #include "platform/record/screenshots.h"
@@ -9,21 +10,25 @@
 #include "waves/beam_colours.h"
 
 #include <array>
+#include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace tidepool {
 
 namespace {
 
-/// The shortest the run can last: --seconds, or the frames at their rate.
-std::optional<std::int64_t> shortestRun(const RunOptions& options) {
+/// The shortest the run can last, in ns: --seconds, or the frames at their rate. Wide
+/// enough for the most frames the command line takes at the slowest rate.
+std::optional<timebase::Int128> shortestRun(const RunOptions& options) {
     if (options.seconds_ns) {
-        return options.seconds_ns;
+        return *options.seconds_ns;
     }
     if (options.frames && options.fps > 0) {
-        return *options.frames * timebase::ns_per_second / options.fps;
+        return static_cast<timebase::Int128>(*options.frames) * timebase::ns_per_second /
+               options.fps;
     }
     return std::nullopt;
 }
@@ -64,8 +69,15 @@ std::optional<std::string> outputsProblem(const RunOptions& options) {
                    earlier->second->option + " writes that file";
         }
     }
-    const auto length = shortestRun(options);
-    if (options.wav && length && WavRecording::samplesIn(*length) > max_wav_samples) {
+    return recordingLengthProblem(options);
+}
+
+std::optional<std::string> recordingLengthProblem(const RunOptions& options) {
+    const auto length_ns = shortestRun(options);
+    // A length past the clock's range (centuries) is past any format's too.
+    if (options.wav && length_ns &&
+        (*length_ns > std::numeric_limits<std::int64_t>::max() ||
+         WavRecording::samplesIn(static_cast<std::int64_t>(*length_ns)) > max_wav_samples)) {
         return "cannot record " + quote(*options.wav) + ": a WAV file holds at most " +
                std::to_string(max_wav_samples / timebase::sample_rate_hz) + " s";
     }
@@ -96,9 +108,15 @@ void addOutputs(PlatformBase& platform, const RunOptions& options, std::string_v
     if (options.gif) {
         platform.addRecorder(std::make_unique<GifRecording>(*options.gif, 0, gifPaletteOrder()));
     }
-    platform.addRecorder(std::make_unique<ScreenshotsOnRequest>(std::string(program_name)));
-    platform.addRecorder(
-        std::make_unique<GifRecordingsOnRequest>(std::string(program_name), gifPaletteOrder()));
+    // The files named on the command line are the run's from the start: a name a person's
+    // request gets never takes one, to be replaced by it at the end.
+    std::set<std::string> held;
+    for (const OutputPath& output : outputPaths(options)) {
+        held.insert(outputEntry(output.path));
+    }
+    platform.addRecorder(std::make_unique<ScreenshotsOnRequest>(std::string(program_name), held));
+    platform.addRecorder(std::make_unique<GifRecordingsOnRequest>(
+        std::string(program_name), gifPaletteOrder(), std::move(held)));
 }
 
 } // namespace tidepool

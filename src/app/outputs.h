@@ -27,6 +27,9 @@ std::vector<OutputPath> outputPaths(const RunOptions& options);
 /// the program itself, or a recording longer than its format can hold. One line; nullopt
 /// when every output can be written. Touches nothing that is there.
 std::optional<std::string> outputsProblem(const RunOptions& options);
+/// The part of outputsProblem that looks at no file: a recording longer than its format
+/// can hold, for any lengths the command line takes.
+std::optional<std::string> recordingLengthProblem(const RunOptions& options);
 
 /// The order of the palette of the programs' GIF recordings: the waves' colours first, so
 /// that the frames of the dots and the lines, which use no others, need the narrowest codes.

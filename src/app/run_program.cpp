@@ -179,18 +179,24 @@ int programMain(Variant variant, int argc, char** argv, const RunHooks& hooks) {
     };
     int status = exit_status::ok;
     // An output that fails while the run goes on says so at once; the run goes on.
-    platform->tellFailuresTo(
-        [&](const std::string& line) { std::cerr << name << ": " << line << '\n'; });
+    platform->tellFailuresTo([&](const std::string& line) {
+        platform->endOpenLine();
+        std::cerr << name << ": " << line << '\n';
+    });
     try {
         addOutputs(*platform, options, name);
         status = runProgram(rules, *platform, environment,
                             [&](const Program& program) { followReadout(*platform, program); });
     } catch (const std::exception& failure) {
+        platform->endOpenLine();
         std::cerr << name << ": " << failure.what() << '\n';
         status = exit_status::failed;
     }
     platform->setReadout({}); // the program is gone
     const std::vector<std::string> failures = platform->finish();
+    if (!failures.empty()) {
+        platform->endOpenLine();
+    }
     for (const std::string& failure : failures) {
         std::cerr << name << ": " << failure << '\n';
     }

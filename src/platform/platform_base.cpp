@@ -238,6 +238,16 @@ void PlatformBase::writeMessage(std::string_view text) {
     if (!std::cout && !stdout_error_) {
         stdout_error_ = std::strerror(errno);
     }
+    if (!text.empty()) {
+        line_open_ = text.back() != '\n';
+    }
+}
+
+void PlatformBase::endOpenLine() {
+    if (line_open_) {
+        line_open_ = false;
+        std::cout << '\n' << std::flush;
+    }
 }
 
 void PlatformBase::flushKeys() {
@@ -340,7 +350,7 @@ void PlatformBase::updateReadout() {
     values.fps = pacer_.rate();
     if (values != readout_shown_) {
         readout_shown_ = values;
-        showReadout(readout_.text(values));
+        showReadout(readout_.text(values), values);
     }
 }
 

@@ -64,6 +64,10 @@ public:
     std::vector<std::string> finish();
     /// The lines told while the run went on, those the recorders said themselves among them.
     int failuresTold() const;
+    /// Ends the line the program's text left open on standard output (the end-of-run
+    /// prompt, waiting for its key), so that a line of the platform's own on standard error
+    /// starts a line of its own where a terminal shows both.
+    void endOpenLine();
 
     std::int64_t framesDone() const { return frame_; }
 
@@ -100,9 +104,9 @@ protected:
     virtual void speakerChanged(std::int64_t /*tick*/, std::uint16_t /*divisor*/) {}
     /// Whether a key can still arrive (false once a script has run out and no person types).
     virtual bool keysCanArrive() const = 0;
-    /// Shows the readout outside the picture (a window's title); called only when it
-    /// changed.
-    virtual void showReadout(std::string_view /*text*/) {}
+    /// Shows the readout outside the picture (a window's title), made of `values`; called
+    /// only when they changed.
+    virtual void showReadout(std::string_view /*text*/, const ReadoutValues& /*values*/) {}
     /// Shows a notice where the program shows (notices.h): in place of the one shown, for
     /// `notice.shown_ns` of run time, or until the back-end clears it when that is 0. Called
     /// for the files a person asked for (saved, recording, failed) and the pace keys; a
@@ -178,6 +182,7 @@ private:
     std::int64_t limit_ns_;
     std::int64_t unpaced_frame_limit_;
     std::optional<std::string> stdout_error_;
+    bool line_open_ = false; ///< the text written last on standard output ends no line
     /// The lines of the outputs that failed during the run, not told yet.
     std::vector<std::string> failures_;
     std::function<void(const std::string&)> tell_failure_;

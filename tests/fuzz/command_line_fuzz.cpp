@@ -3,6 +3,7 @@
 
 #include "app/command_line.h"
 #include "app/key_names.h"
+#include "app/outputs.h"
 #include "fuzz_check.h"
 
 #include <cstddef>
@@ -30,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& [frame, keys] : options->typed_at) {
             require(frame >= 1, "--type-at names a frame from 1 on");
         }
+        // The lengths the options give, worked out for the check before the run: the
+        // sanitizer catches any of its sums that overflows.
+        const auto too_long = tidepool::recordingLengthProblem(*options);
+        require(!too_long || options->wav, "only a recording is too long for its format");
     }
 
     const auto keys = tidepool::parseKeyNames(input);

@@ -31,7 +31,9 @@ protected:
     void idleUntil(std::int64_t deadline_ns) override { now_ns_ = std::max(now_ns_, deadline_ns); }
     std::int64_t dayStart() const override { return 0; }
     bool keysCanArrive() const override { return false; }
-    void showReadout(std::string_view text) override { readouts.emplace_back(text); }
+    void showReadout(std::string_view text, const ReadoutValues& /*values*/) override {
+        readouts.emplace_back(text);
+    }
 
 private:
     static RunOptions paced(int fps) {

@@ -59,6 +59,12 @@ TEST(OutputFaults, AnOutputThatCannotBeWrittenIsRefusedBeforeAnythingRuns) {
         {"a folder that takes no file", {"--shot-at", "2:/proc/x.png"}, "/proc/x.png"},
         {"a WAV too long for its format", {"--seconds", "44800", "--wav", "big.wav"}, "44739 s"},
         {"a WAV too long for its frames", {"--frames", "3000000", "--wav", "big.wav"}, "44739"},
+        {"frames whose length in ns passes 64 bits",
+         {"--frames", "18446744074", "--wav", "big.wav"},
+         "44739"},
+        {"a name longer than a folder takes",
+         {"--gif", (folder / std::string(256, 'n')).string()},
+         "File name too long"},
         // Two outputs on one file: the one written last would replace the other.
         {"two outputs on one path", {"--wav", existing.string()}, "--screenshot writes that"},
         {"the same file spelt otherwise",
@@ -120,6 +126,57 @@ TEST(OutputFaults, AFileWithoutWritePermissionIsRefusedAndKept) {
     EXPECT_NE(result.err.find("kept.wav': Permission denied"), std::string::npos) << result.err;
     EXPECT_TRUE(fileBytes(kept) == "precious");
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"kept.wav"});
+}
+
+TEST(OutputFaults, FilesThatOnlyRootOrTheirOwnerCouldReplaceAreRefused) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "the cases need root: another user's file, and root's own run";
+    }
+    constexpr uid_t owner = 65534;
+    constexpr uid_t other = 65533;
+    const fs::path folder = freshFolder("not-theirs");
+    fs::permissions(folder, fs::perms::all);
+    // A copy of the program that every user may reach.
+    const fs::path program = folder / "tidepool";
+    fs::copy_file(TIDEPOOL_BIN, program);
+    const fs::path shared = folder / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    struct Case {
+        const char* what;
+        fs::path kept;
+        fs::perms mode;
+        std::vector<std::string> run_as; ///< setpriv's options; none: root
+        const char* named;
+    };
+    const Case cases[] = {
+        {"root's run on a read-only file",
+         shared / "read-only.wav",
+         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+         {},
+         "read-only"},
+        {"another user's writable file in a sticky folder",
+         shared / "theirs.wav",
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+             fs::perms::group_write | fs::perms::others_read | fs::perms::others_write,
+         {"--reuid=" + std::to_string(other), "--regid=" + std::to_string(other), "--clear-groups"},
+         "another user's file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(c.kept) << "precious";
+        ASSERT_EQ(chown(c.kept.c_str(), c.run_as.empty() ? 0 : owner, 0), 0);
+        fs::permissions(c.kept, c.mode);
+        std::vector<std::string> args = c.run_as;
+        args.insert(args.end(),
+                    {program.string(), "--headless", "--seconds", "1", "--wav", c.kept.string()});
+        const ProcessResult result = runBinary("/usr/bin/setpriv", args);
+        EXPECT_EQ(result.status, exit_status::refused) << result.err;
+        EXPECT_EQ(lines(result.err), 1) << result.err;
+        EXPECT_NE(result.err.find(c.named), std::string::npos) << result.err;
+        EXPECT_TRUE(fileBytes(c.kept) == "precious");
+    }
+    EXPECT_EQ(namesIn(shared), (std::vector<std::string>{"read-only.wav", "theirs.wav"}));
 }
 
 TEST(OutputFaults, AnOutputOnTheProgramItselfIsRefused) {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <thread>
 
 namespace tidepool::testing {
@@ -34,6 +35,28 @@ TEST(ProcessFaults, SignalsEndAHeadlessRunWithItsRecordingComplete) {
             EXPECT_EQ(run.err(), "");
             EXPECT_GT(readWav(wav).samples.size(), 48'000U) << "more than the first second";
         }
+    }
+}
+
+TEST(ProcessFaults, ASignalThatEndsTheProcessAtOnceLeavesNoTemporaryFile) {
+    for (const int number : {SIGQUIT, SIGUSR1, SIGALRM}) {
+        SCOPED_TRACE("signal " + std::to_string(number));
+        const std::string folder = tempPath("killed");
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        // No core file: the signal's own action, and nothing more to clean.
+        BackgroundProcess run("/bin/sh",
+                              {"-c", "ulimit -c 0; exec \"$@\"", "sh", TIDEPOOL_BIN, "--headless",
+                               "--type", "x", "--seconds", "40000", "--gif", folder + "/run.gif",
+                               "--wav", folder + "/run.wav"});
+        // Under way once the GIF's temporary file is there.
+        for (int look = 0; namesIn(folder).empty() && look < 2000; ++look) {
+            std::this_thread::sleep_for(5ms);
+        }
+        ASSERT_FALSE(namesIn(folder).empty()) << run.err();
+        run.signal(number);
+        EXPECT_EQ(run.waitFor(20s), -number) << run.err();
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{});
     }
 }
 

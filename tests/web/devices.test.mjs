@@ -502,6 +502,27 @@ describe('the link', () => {
         assert.equal(await again.evaluate(() => window.tidepool.readout), shown);
         await context.close();
     });
+
+    test('keeps only the keys that changed what is shown', async () => {
+        // Narrower until the narrowest, where "-" is refused, and the drawing chosen again.
+        const typed = ['x', ...Array(30).fill('-'), '1', '1', '2', ...Array(20).fill('2')];
+        const page = await session.open('?' + new URLSearchParams({ program: 'tidepool', type: typed.join(' ') }));
+        await waitForState(page, 'running');
+        const taken = await page.evaluate(() => window.tidepool.framesDrawn);
+        // One key a frame: every key taken.
+        await page.waitForFunction((n) => window.tidepool.framesDrawn > n, taken + typed.length,
+                                   { timeout: 60000 });
+        const shown = await page.evaluate(() => window.tidepool.readout);
+        const kept = new URL(await page.evaluate(() => window.tidepool.link)).searchParams.get('type').split(' ');
+        const narrowed = kept.filter((key) => key === '-').length;
+        assert.ok(narrowed > 0 && narrowed < 30, `${narrowed} of the 30 "-" kept`);
+        assert.deepEqual(kept, ['x', ...Array(narrowed).fill('-'), '2'], 'the refused keys and the drawing shown again left out');
+        const again = await session.open(new URL(page.url()).search);
+        await readoutHas(again, shown);
+        assert.equal(await again.evaluate(() => window.tidepool.readout), shown);
+        await page.context().close();
+        await again.context().close();
+    });
 });
 
 describe('embedding', () => {

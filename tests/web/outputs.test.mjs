@@ -114,6 +114,26 @@ describe('recordings on virtual time', () => {
     });
 });
 
+describe('many files at once', () => {
+    test('every file of a run whose outputs finish together arrives, and the page counts them', async () => {
+        // The shots of frames one after another, and the files of the run's end: far more
+        // at once than a browser keeps of a burst.
+        const shots = Array.from({ length: 14 }, (_, i) => ['shot-at', `${i + 1}:shot${i + 1}.png`]);
+        const page = await openCollecting('?' + new URLSearchParams([
+            ['program', 'tidepool'], ['headless', ''], ['type', 'x 2'], ['frames', '20'], ...shots,
+            ['gif', 'run.gif'], ['wav', 'run.wav'], ['screenshot', 'end.png']]));
+        await waitForState(page, 'ended');
+        assert.equal(await page.evaluate(() => window.tidepool.exitStatus), 0);
+        await downloadsOffered(page, 17);
+        const names = page.downloads.map((d) => d.suggestedFilename()).sort();
+        assert.deepEqual(names, ['end.png', 'run.gif', 'run.wav',
+                                 ...shots.map(([, shot]) => shot.slice(shot.indexOf(':') + 1))].sort());
+        assert.deepEqual(await page.evaluate(() => window.tidepool.downloads), { asked: 17, offered: 17 });
+        for (const download of page.downloads) assert.ok((await downloaded(download)).length > 0);
+        await page.context().close();
+    });
+});
+
 describe('recording what is shown', () => {
     test('Record and Ctrl+Shift+F5 save GIFs of what is shown, the program never seeing the chord',
          async () => {

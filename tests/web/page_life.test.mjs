@@ -3,10 +3,12 @@
 // picture of a run, and a new build deployed under an open page.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { cpSync, existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import {
     TIMER_HZ, answers, emulateHiding, keptFiles, nativePicture, nextSiteDir, pictureDigest,
-    pixelsDifferingFrom, runNative, siteDir, startSession, waitForState,
+    pixelsDifferingFrom, runNative, siteDir, startSession, tempDir, waitForState,
 } from './support.mjs';
 
 let session;
@@ -210,6 +212,34 @@ describe('what the program writes', () => {
         }
     });
 
+    test('?help and ?version answer as the options do; a NUL character in the address is refused', async () => {
+        for (const [query, program, option] of [
+            ['?help', 'tidepool', '--help'], ['?program=tidepool2&version', 'tidepool2', '--version'],
+        ]) {
+            const page = await session.open(query);
+            await waitForState(page, 'ended');
+            const native = runNative(program, [option]);
+            assert.equal(await page.evaluate(() => window.tidepool.exitStatus), 0, query);
+            assert.equal(await messages(page), native.stdout, query);
+            await page.context().close();
+        }
+        // Each would run cut short at the NUL: 5 frames, a GIF named "run".
+        for (const [query, shown] of [
+            ['?headless&type=x&frames=5%001', "'frames=5%001'"],
+            ['?headless&type=x&frames=5&gif=run%00.txt', "'gif=run%00.txt'"],
+        ]) {
+            const page = await session.open(query);
+            page.downloads = [];
+            page.on('download', (download) => page.downloads.push(download));
+            await waitForState(page, 'ended');
+            assert.equal(await page.evaluate(() => window.tidepool.exitStatus), 2, query);
+            assert.equal(await messages(page), `tidepool: the address holds a NUL character (%00) in ${shown}\n`);
+            assert.equal(await page.evaluate(() => window.tidepool.picturesShown), 0, query);
+            assert.deepEqual(page.downloads, []);
+            await page.context().close();
+        }
+    });
+
     test('a prompt is there before the key it waits for', async () => {
         const page = await session.open(address({ program: 'tidepool', machine: 'graphics=no' }));
         await page.waitForFunction(() => document.getElementById('messages').textContent
@@ -261,6 +291,16 @@ describe('the page\'s own rules', () => {
         await context.close();
     });
 
+    test('version.json gives the size and digest of every file the build serves', () => {
+        const { files } = JSON.parse(readFileSync(join(siteDir, 'version.json'), 'utf8'));
+        assert.deepEqual(Object.keys(files).sort(), readdirSync(siteDir).filter((name) => name !== 'version.json').sort());
+        for (const [name, { size, sha256 }] of Object.entries(files)) {
+            const bytes = readFileSync(join(siteDir, name));
+            assert.equal(bytes.length, size, name);
+            assert.equal(createHash('sha256').update(bytes).digest('hex'), sha256, name);
+        }
+    });
+
     test('the page\'s Content-Security-Policy is in force', async () => {
         // A page of its own, outside the session's watch for breaches: this one breaches.
         const context = await session.browser.newContext();
@@ -276,6 +316,37 @@ describe('the page\'s own rules', () => {
         }));
         assert.equal(refused, 'script-src-elem', 'an inline script is refused');
         await context.close();
+    });
+});
+
+describe('a build the server has only half', () => {
+    test('its program is asked for again, the worker keeps none of it, and a page says what failed', async () => {
+        // The program cut off halfway, as a server being given a new build may hold it.
+        const half = tempDir();
+        cpSync(siteDir, half, { recursive: true });
+        const wasm = readFileSync(join(siteDir, 'tidepool.wasm'));
+        writeFileSync(join(half, 'tidepool.wasm'), wasm.subarray(0, wasm.length >> 1));
+        const server = session.server;
+        server.serveFrom(half);
+        try {
+            // Whole again by the second try: the page goes on.
+            const mended = await session.open('?program=tidepool', await session.browser.newContext());
+            await mended.waitForFunction(() => window.tidepool.loadRetries === 1, null, { timeout: 10000 });
+            server.serveFrom(siteDir);
+            await waitForState(mended, 'title');
+            await mended.context().close();
+
+            server.serveFrom(half);
+            const page = await session.open('?program=tidepool', await session.browser.newContext());
+            await waitForState(page, 'ended', 20000);
+            assert.match(await messages(page), /^tidepool: the program could not be loaded \(tidepool\.wasm, tried twice: .+\); reload the page to try again\n$/);
+            assert.equal(await page.evaluate(() => window.tidepool.loadRetries), 1);
+            await page.waitForFunction(async () => !(await navigator.serviceWorker.getRegistration())?.installing);
+            assert.deepEqual(await cachesOf(page), [], 'nothing kept of a build whose file is not as its version.json says');
+            await page.context().close();
+        } finally {
+            server.serveFrom(siteDir);
+        }
     });
 });
 

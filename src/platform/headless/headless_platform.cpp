@@ -24,7 +24,7 @@ void HeadlessPlatform::idleUntil(std::int64_t deadline_ns) {
     }
 }
 
-void HeadlessPlatform::showReadout(std::string_view text) {
+void HeadlessPlatform::showReadout(std::string_view text, const ReadoutValues& /*values*/) {
     readout_ = text;
     ++readouts_shown_;
 }

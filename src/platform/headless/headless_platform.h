@@ -50,7 +50,7 @@ protected:
     void idleUntil(std::int64_t deadline_ns) override;
     std::int64_t dayStart() const override { return options().clock_start_ns; }
     bool keysCanArrive() const override { return scriptPending(); }
-    void showReadout(std::string_view text) override;
+    void showReadout(std::string_view text, const ReadoutValues& values) override;
     void pollEvents() override;
 
 private:

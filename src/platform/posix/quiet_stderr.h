@@ -24,6 +24,12 @@ public:
             close(saved_);
         }
     }
+    /// Standard error as it was, at once: for a line that must be read even so.
+    void speak() const {
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+        }
+    }
     QuietStandardError(const QuietStandardError&) = delete;
     QuietStandardError& operator=(const QuietStandardError&) = delete;
 

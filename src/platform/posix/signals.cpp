@@ -1,5 +1,6 @@
 #include "platform/posix/signals.h"
 
+#include "platform/posix/held_names.h"
 #include "platform/posix/terminal.h"
 
 #include <csignal>
@@ -16,12 +17,22 @@ extern "C" void onInterrupt(int) {
     if (interrupts_noted != 0) {
         // The first one has not been taken yet, or it has and the user asks again: the
         // second SIGINT ends the process with the signal's default action.
+        removeHeldNamesNow();
         restoreTerminalNow();
         std::signal(SIGINT, SIG_DFL);
         std::raise(SIGINT);
         return;
     }
     interrupts_noted = 1;
+}
+
+/// A signal that ends the process at once by its default action (SIGQUIT, SIGUSR1, ...):
+/// the files only the run's end would remove go first, then the signal does as it would.
+extern "C" void onFatal(int number) {
+    removeHeldNamesNow();
+    restoreTerminalNow();
+    std::signal(number, SIG_DFL);
+    std::raise(number); // delivered as the handler returns
 }
 
 extern "C" void onEnd(int) {
@@ -43,6 +54,15 @@ SignalWatch::SignalWatch(Interrupt interrupt) {
         {SIGHUP, onEnd, true},
         {SIGPIPE, SIG_IGN, false},
         {SIGXFSZ, SIG_IGN, false},
+        {SIGQUIT, onFatal, true},
+        {SIGUSR1, onFatal, true},
+        {SIGUSR2, onFatal, true},
+        {SIGALRM, onFatal, true},
+        {SIGVTALRM, onFatal, true},
+        {SIGPROF, onFatal, true},
+        {SIGXCPU, onFatal, true},
+        {SIGIO, onFatal, true},
+        {SIGPWR, onFatal, true},
     };
     for (int i = 0; i < watched_count; ++i) {
         Saved& saved = saved_[i];

@@ -6,13 +6,17 @@
 // a run on virtual time it asks the run to end. The handlers only note the signal; the
 // platform looks at the notes when it runs. SIGPIPE and SIGXFSZ are ignored: a write to a
 // closed pipe or past the file-size limit fails with its error, which the writer reports.
+// The other signals that end a process (SIGQUIT, SIGUSR1, SIGALRM, ...), and the second
+// SIGINT, still end it at once, with their own status, after removing the temporary files
+// of the outputs (held_names.h): nothing written half stays behind.
 
 #include <signal.h>
 
 namespace tidepool::posix {
 
-/// Installs the handlers for its lifetime. A SIGINT or SIGHUP that the process was started
-/// ignoring (a background job of a shell, nohup) stays ignored.
+/// Installs the handlers for its lifetime. A signal other than SIGTERM that the process was
+/// started ignoring (SIGINT for a background job of a shell, SIGHUP under nohup) stays
+/// ignored.
 class SignalWatch {
 public:
     enum class Interrupt { isBreak, endsRun };
@@ -32,7 +36,7 @@ private:
         struct sigaction action;
         bool installed;
     };
-    static constexpr int watched_count = 5;
+    static constexpr int watched_count = 14;
     Saved saved_[watched_count]{};
 };
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace tidepool {
@@ -81,11 +82,13 @@ private:
 /// Recordings a person starts and stops (a key in the window), each into the current
 /// folder as `<name>-YYYYMMDD-HHMMSS[-N].gif`; one line on standard error says where it
 /// goes and where it was saved, or why it could not be written, and the run goes on either
-/// way. A recording still running when the run ends is saved then.
+/// way. A recording still running when the run ends is saved then. A name in `held` (the
+/// run's own outputs, as StampedFile takes them) is never taken.
 class GifRecordingsOnRequest final : public Recorder {
 public:
     explicit GifRecordingsOnRequest(std::string program_name,
-                                    const GifPaletteOrder& order = screen_palette_order);
+                                    const GifPaletteOrder& order = screen_palette_order,
+                                    std::set<std::string> held = {});
     ~GifRecordingsOnRequest() override;
 
     void recordingToggled(const Screen& screen, std::int64_t moment_ns) override;
@@ -101,6 +104,7 @@ private:
 
     std::string name_;
     GifPaletteOrder order_;
+    std::set<std::string> held_;
     std::unique_ptr<StampedFile> file_;
     std::unique_ptr<GifRecording> running_;
     int failures_said_ = 0;

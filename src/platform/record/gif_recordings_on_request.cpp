@@ -10,8 +10,9 @@
 namespace tidepool {
 
 GifRecordingsOnRequest::GifRecordingsOnRequest(std::string program_name,
-                                               const GifPaletteOrder& order)
-    : name_(std::move(program_name)), order_(order) {}
+                                               const GifPaletteOrder& order,
+                                               std::set<std::string> held)
+    : name_(std::move(program_name)), order_(order), held_(std::move(held)) {}
 
 GifRecordingsOnRequest::~GifRecordingsOnRequest() = default;
 
@@ -21,7 +22,7 @@ void GifRecordingsOnRequest::recordingToggled(const Screen& screen, std::int64_t
         return;
     }
     try {
-        file_ = std::make_unique<StampedFile>(name_, ".gif");
+        file_ = std::make_unique<StampedFile>(name_, ".gif", held_);
         running_ = std::make_unique<GifRecording>(file_->path(), moment_ns, order_);
         running_->pictureShown(screen, ChangedRows{}, moment_ns);
         tellPerson(name_, "recording into", file_->path());

@@ -62,6 +62,7 @@ AtomicFile::AtomicFile(std::string path)
         // Made as any new file is (the umask's mode); commit() gives it the replaced one's.
         fd_ = ::openat(folder_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
+            held_.emplace(folder_, temporary);
             temporary_ = std::move(temporary);
         } else if (errno != EEXIST || attempt == 100) {
             const int error = errno;
@@ -81,6 +82,7 @@ AtomicFile::~AtomicFile() {
     if (!temporary_.empty()) {
         unlinkat(folder_, temporary_.c_str(), 0);
     }
+    held_.reset(); // before the folder it names the file in is closed
     if (folder_ >= 0) {
         close(folder_);
     }
@@ -142,6 +144,7 @@ void AtomicFile::commit() {
         failWithErrno();
     }
     temporary_.clear();
+    held_.reset();
     // The new name is on the disk once its folder is (a folder held without reading it
     // cannot be flushed: the name then reaches the disk with the system's next flush).
     fsync(folder_);
@@ -166,7 +169,69 @@ bool isThisProgram(const std::string& path) {
            program.st_dev == target.st_dev && program.st_ino == target.st_ino;
 }
 
+namespace {
+
+bool inSystemFolder(const std::filesystem::path& folder) {
+    const std::string text = folder.string();
+    const auto within = [&](std::string_view root) {
+        return text.compare(0, root.size(), root) == 0 &&
+               (text.size() == root.size() || text[root.size()] == '/');
+    };
+    // /dev/shm is the system's, but its files are anyone's.
+    return (within("/dev") && !within("/dev/shm")) || within("/proc");
+}
+
+/// Whether `path` is a link that lies in /dev or /proc, or leads through one (/dev/stdout,
+/// /dev/fd/1, a link to either): the system keeps those links, and a file renamed into place
+/// of one would stand in for it for every process that shares the folder.
+bool leadsThroughSystemLink(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path at = fs::absolute(path, error);
+    for (int hop = 0; !error && hop < 40; ++hop) { // as many links as the system follows
+        if (!fs::is_symlink(at, error)) {
+            return false;
+        }
+        const fs::path folder = fs::weakly_canonical(at.parent_path(), error);
+        if (error || inSystemFolder(folder)) {
+            return !error;
+        }
+        const fs::path next = fs::read_symlink(at, error);
+        at = next.is_absolute() ? next : folder / next;
+    }
+    return false;
+}
+
+/// Whether the entry at the path could be replaced by a file renamed onto it: one may write
+/// the file, and a folder that keeps its entries for their owners (the sticky bit, as /tmp)
+/// lets one replace it.
+std::optional<std::string> replaceProblem(const std::string& path, const struct stat& file) {
+    // A file one may not write is kept, though its folder would let a new file take its
+    // name: so a person's read-only file stays, as under any other program. Root may write
+    // any file, so for root the file's own mode says whether it is read-only.
+    if (access(path.c_str(), W_OK) != 0) {
+        return errorLine(path, std::strerror(errno));
+    }
+    if (geteuid() == 0 && (file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        return errorLine(path, "it is read-only");
+    }
+    struct stat entry {};
+    struct stat folder {};
+    if (geteuid() != 0 && ::lstat(path.c_str(), &entry) == 0 &&
+        ::stat(folderOf(path).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+        entry.st_uid != geteuid() && folder.st_uid != geteuid()) {
+        return errorLine(path, "it is another user's file in a folder where only its owner "
+                               "may replace it");
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<std::string> outputPathProblem(const std::string& path) {
+    if (leadsThroughSystemLink(path)) {
+        return errorLine(path, "it is a link the system keeps in /dev or /proc");
+    }
     struct stat target {};
     if (::stat(path.c_str(), &target) == 0) {
         if (S_ISDIR(target.st_mode)) {
@@ -175,11 +240,14 @@ std::optional<std::string> outputPathProblem(const std::string& path) {
         if (!S_ISREG(target.st_mode)) {
             return errorLine(path, "it is not a regular file");
         }
-        // A file one may not write is kept, though its folder would let a new file take its
-        // name: so a person's read-only file stays, as under any other program.
-        if (access(path.c_str(), W_OK) != 0) {
-            return errorLine(path, std::strerror(errno));
+        if (auto problem = replaceProblem(path, target)) {
+            return problem;
         }
+    } else if (errno != ENOENT) {
+        // A name too long for its folder, a loop of links, a folder one may not search:
+        // nothing could be written there. (The temporary file's name is made short enough
+        // for its folder, so the probe below would not see a name too long.)
+        return errorLine(path, std::strerror(errno));
     }
     struct stat folder {};
     if (::stat(folderOf(path).c_str(), &folder) == 0 && !S_ISDIR(folder.st_mode)) {

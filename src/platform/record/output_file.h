@@ -4,6 +4,8 @@
 // each path is checked before the run so that a run never ends with an output it could
 // have known it could not write.
 
+#include "platform/posix/held_names.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -17,7 +19,8 @@ namespace tidepool {
 /// any new file (the umask's). On any failure, and when it is dropped before commit(), the
 /// temporary file is removed and the target stays as it was. The folder is held open from
 /// the start, so that a folder moved or renamed during a long recording still gets its
-/// file, and one removed leaves nothing behind. Errors are thrown as std::runtime_error
+/// file, and one removed leaves nothing behind; a signal that ends the process at once
+/// removes the temporary file too (posix/held_names.h). Errors are thrown as std::runtime_error
 /// with one line: "cannot write PATH: reason".
 class AtomicFile {
 public:
@@ -37,17 +40,20 @@ private:
     [[noreturn]] void failWithErrno() const;
 
     std::string path_;
-    std::string name_;      ///< the target's name in its folder
-    int folder_ = -1;       ///< the target's folder, held open
-    std::string temporary_; ///< the temporary file's name in that folder
+    std::string name_;                    ///< the target's name in its folder
+    int folder_ = -1;                     ///< the target's folder, held open
+    std::string temporary_;               ///< the temporary file's name in that folder
+    std::optional<posix::HeldName> held_; ///< that name, for a signal that ends the run
     int fd_ = -1;
     std::string buffer_;
 };
 
 /// Why `path` cannot take an output, as the one line an error names it with ("cannot
 /// write PATH: reason"); nullopt when it can. Looks at the folder (there, a folder,
-/// writable) and at what stands at the path now (nothing, or a regular file one may
-/// write); touches nothing that is there.
+/// writable), at the name (one the folder can hold) and at what stands at the path now:
+/// nothing, or a regular file one may write (for root too, whose read-only files are kept)
+/// and replace (another user's file in a sticky folder such as /tmp cannot be), and no link
+/// the system keeps in /dev or /proc (/dev/stdout). Touches nothing that is there.
 std::optional<std::string> outputPathProblem(const std::string& path);
 
 /// Whether two paths that can take an output name the same entry of the same folder, so

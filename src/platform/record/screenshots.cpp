@@ -30,7 +30,7 @@ void ScreenshotAtFrame::finish(const Screen&, std::int64_t, std::int64_t) {
 
 void ScreenshotsOnRequest::screenshotAsked(const Screen& screen) {
     try {
-        StampedFile file(name_, ".png");
+        StampedFile file(name_, ".png", held_);
         writeScreenPng(file.path(), screen);
         file.keep();
         tellPerson(name_, "screen saved as", file.path());

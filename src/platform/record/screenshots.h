@@ -6,6 +6,7 @@
 #include "platform/record/recorder.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace tidepool {
@@ -38,15 +39,18 @@ private:
 
 /// The screen whenever a person asks (the PrintScreen key), into the current folder as
 /// `<name>-YYYYMMDD-HHMMSS[-N].png`; one line on standard error says where it went, or why
-/// it could not be written, and the run goes on either way.
+/// it could not be written, and the run goes on either way. A name in `held` (the run's own
+/// outputs, as StampedFile takes them) is never taken.
 class ScreenshotsOnRequest final : public Recorder {
 public:
-    explicit ScreenshotsOnRequest(std::string program_name) : name_(std::move(program_name)) {}
+    explicit ScreenshotsOnRequest(std::string program_name, std::set<std::string> held = {})
+        : name_(std::move(program_name)), held_(std::move(held)) {}
     void screenshotAsked(const Screen& screen) override;
     int failuresSaid() const override { return failures_said_; }
 
 private:
     std::string name_;
+    std::set<std::string> held_;
     int failures_said_ = 0;
 };
 

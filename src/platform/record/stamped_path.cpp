@@ -1,6 +1,7 @@
 #include "platform/record/stamped_path.h"
 
 #include "common/quoted.h"
+#include "platform/record/output_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,7 +15,8 @@
 
 namespace tidepool {
 
-StampedFile::StampedFile(std::string_view name, std::string_view extension) {
+StampedFile::StampedFile(std::string_view name, std::string_view extension,
+                         const std::set<std::string>& held) {
     const std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
@@ -24,12 +26,15 @@ StampedFile::StampedFile(std::string_view name, std::string_view extension) {
     path_ = base + std::string(extension);
     for (int n = 2;; ++n) {
         // Made as any new file is (the umask's mode); the writer's file replaces it.
-        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const bool free = held.empty() || held.count(outputEntry(path_)) == 0;
+        const int fd =
+            free ? ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
         if (fd >= 0) {
             close(fd);
+            held_.emplace(AT_FDCWD, path_);
             return;
         }
-        if (errno != EEXIST) {
+        if (free && errno != EEXIST) {
             throw std::runtime_error("cannot write " + quote(path_) + ": " + std::strerror(errno));
         }
         path_ = base + "-" + std::to_string(n) + std::string(extension);

@@ -20,11 +20,11 @@
 //    once at the start and carried on by that clock. Waits sleep on the window's events
 //    until their deadline (on X11 in one poll() on the display's connection, which a
 //    signal ends too); nothing polls in a loop, and events are looked at once a wait.
-//  - Keys become PC key strings (see sdl_keys.h). The platform keeps Alt+Enter, Pause
-//    (suspends until the next key, which is dropped), PrintScreen and Ctrl+F5 (a
-//    screenshot through the recorders), Ctrl+Alt+F5 and Ctrl+Shift+F5 (a GIF recording
-//    starts or stops), Ctrl+F11 and Ctrl+F12 (a slower and a faster pace), Ctrl+Shift+F9
-//    (the scaling) and Ctrl+Break.
+//  - Keys become PC key strings by the platform's key policy (sdl_keys.h). The platform
+//    keeps its chords (platform/chords.h: Alt+Enter, Pause, PrintScreen and Ctrl+F5 for a
+//    screenshot through the recorders, Ctrl+Alt+F5 and Ctrl+Shift+F5 for a GIF recording,
+//    Ctrl+F11 and Ctrl+F12 for the pace, Ctrl+Shift+F9 for the scaling, Ctrl+Break), which
+//    act during a pause too (platform/keyboard_platform.h).
 //    SIGINT stands for Ctrl+Break, a second one ends the process; SIGTERM, SIGHUP and
 //    closing the window end the run with status 0. A lost display ends it with one line
 //    and status 1, its outputs written. As the run ends, the window on X11 is only taken
@@ -38,7 +38,8 @@
 // What it depends on: SDL2 (video, events, audio), the shared speaker sound, the POSIX
 // signals and terminal.
 
-#include "platform/platform_base.h"
+#include "platform/keyboard_platform.h"
+#include "platform/pc/timebase.h"
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
 #include "platform/sdl/sdl_audio.h"
@@ -50,17 +51,20 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tidepool::sdl {
 
-class SdlPlatform final : public PlatformBase {
+// The class's work is split by what it does: set-up and time (sdl_platform.cpp), the window
+// and its painting (sdl_window.cpp), events and the keys (sdl_events.cpp), the waits
+// (sdl_waits.cpp) and the sound (sdl_speaker.cpp).
+class SdlPlatform final : public KeyboardPlatform {
 public:
     SdlPlatform(std::string program_name, RunOptions options, BreakHandling break_handling);
     ~SdlPlatform() override;
 
     bool consoleInteractive() const override;
-    void waitTicks(std::int32_t count) override;
 
 protected:
     std::int64_t now() override;
@@ -72,15 +76,36 @@ protected:
     void closeDisplay() override;
     void speakerChanged(std::int64_t tick, std::uint16_t divisor) override;
     bool keysCanArrive() const override;
-    void showReadout(std::string_view text) override;
+    void showReadout(std::string_view text, const ReadoutValues& values) override;
     void showNotice(const Notice& notice) override;
 
+    std::optional<DeviceKey> pausedKey() override;
+    void clearLastingNotice() override;
+    void characterFollows(bool typed) override;
+    void toggleFullscreen() override;
+    /// Ctrl+Shift+F9: sharp scaling becomes crisp, and crisp sharp.
+    void switchScaling() override;
+
 private:
+    /// The longest a wait sleeps before it looks at the signals again. On X11 a signal ends
+    /// the wait at once; this bounds one that lands just before the wait begins or on
+    /// another thread, and the waits on other displays, which SDL sleeps on through a
+    /// signal. It is longer than a clock step, so that the title's prompt wakes only for
+    /// those.
+    static constexpr std::int64_t longest_sleep_ns = 100 * timebase::ns_per_ms;
+    /// A look at the window's events this soon after the last one finds nothing that the
+    /// wait after it would miss: what arrives in between is on the connection, or in a
+    /// queue that is looked at before the wait sleeps.
+    static constexpr std::int64_t pump_gap_ns = timebase::ns_per_ms;
+
     struct WindowDeleter {
         void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
     };
 
     void checkSignals();
+    /// The X server went away while the window opened: the run's outputs are written and
+    /// the loss said, before the X library ends the process.
+    void lostWhileOpening();
     /// Takes every event the window has (SDL looks at the display for them).
     void pumpEvents();
     /// Whether events wait in SDL's queue or the X library's, where no wait sees them.
@@ -92,10 +117,6 @@ private:
     void paint(const Screen& screen, const ChangedRows& changes);
     void handle(const SDL_Event& event);
     void keyPressed(const SDL_KeyboardEvent& key);
-    void pauseUntilKey();
-    void toggleFullscreen();
-    /// Ctrl+Shift+F9: sharp scaling becomes crisp, and crisp sharp.
-    void switchScaling();
     void layout();
     bool fullscreen() const;
     /// The notice goes (its time is up, or what it said is over): the picture under it
@@ -103,7 +124,6 @@ private:
     void endNotice();
     /// The whole window again from the last picture, the notice over it.
     void repaintWhole();
-    bool speakerBusy();
     /// When a wait from `now_ns` towards `deadline_ns` wakes: at the latest after the
     /// longest sleep, and at the next tone tick while the speaker may change.
     std::int64_t wakeBy(std::int64_t now_ns, std::int64_t deadline_ns);
@@ -135,8 +155,6 @@ private:
 
     bool expect_text_ = false;
     bool drop_text_ = false;
-    bool sounding_ = false;
-    std::int64_t last_change_tick_ = -1'000'000;
 };
 
 } // namespace tidepool::sdl

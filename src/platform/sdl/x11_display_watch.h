@@ -11,6 +11,14 @@
 // several times over before and after it sleeps, and sleeps on through a signal; this
 // one looks once, sleeps in one poll() on the connection and wakes for a signal too.
 //
+// The X library answers an error the server reports (a request on a window that another
+// program destroyed: a task bar's close, `xdotool windowclose`) by ending the process
+// too, with several lines. The watch notes the loss of its window instead, and every
+// other such error fails its request alone. A connection lost while SDL opens its video
+// and the window, before the watch can take over, still ends the process: the X library
+// leaves no way out of it there; the guard of the opening first has the run's outputs
+// written and its line said.
+//
 // The window is never closed through SDL: that waits on the X server for replies and
 // events, and when the connection breaks meanwhile (a logout or a shutdown takes the
 // server down as the run ends) the X library's wait for an event never ends, or SDL's
@@ -20,6 +28,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 
 struct _XDisplay; // the X library's display, as its headers name it
@@ -36,6 +45,8 @@ public:
 
     /// Whether the connection to the display was lost.
     bool lost() const { return lost_; }
+    /// Whether another program destroyed the window (the server said so of a request on it).
+    bool windowDestroyed() const;
     /// Takes the window off the screen: one request sent, no reply or event waited for.
     void hideWindow();
     /// The window is left to the end of the process: nothing speaks to the display from
@@ -57,6 +68,17 @@ private:
     bool lost_ = false;
     bool left_ = false;
     int (*previous_handler_)(_XDisplay*) = nullptr;
+};
+
+/// For its lifetime, while SDL opens its video and the window: a connection to the X
+/// server lost meanwhile calls `last_words` before the X library ends the process (with
+/// status 1), so that the run's outputs are written and the loss said.
+class X11OpeningGuard {
+public:
+    explicit X11OpeningGuard(std::function<void()> last_words);
+    ~X11OpeningGuard();
+    X11OpeningGuard(const X11OpeningGuard&) = delete;
+    X11OpeningGuard& operator=(const X11OpeningGuard&) = delete;
 };
 
 } // namespace tidepool::sdl

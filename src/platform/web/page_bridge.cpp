@@ -19,8 +19,14 @@ EM_JS(void, tidepool_detach, (const void* picture), {
 EM_JS(void, tidepool_state, (const char* state, int status), {
     Module.page.setState(UTF8ToString(state), status);
 });
-EM_JS(void, tidepool_readout, (const char* text), {
-    Module.page.setReadout(UTF8ToString(text));
+EM_JS(void, tidepool_readout, (const char* text, int waves, double wave_length_1,
+                               double wave_length_2, int beam_width, const char* drawing, int fps), {
+    Module.page.setReadout(UTF8ToString(text), {
+        waves: waves !== 0, waveLength1: wave_length_1, waveLength2: wave_length_2,
+        beamWidth: beam_width, drawing: UTF8ToString(drawing), fps });
+});
+EM_JS(void, tidepool_switch_scaling, (), {
+    Module.page.switchScaling();
 });
 EM_JS(void, tidepool_recording_toggled, (), {
     Module.page.recordingToggled();
@@ -34,6 +40,9 @@ EM_JS(int, tidepool_next_key, (char* code, int code_size, char* key, int key_siz
 });
 EM_JS(void, tidepool_key_typed, (const char* name), {
     Module.page.keyTyped(UTF8ToString(name));
+});
+EM_JS(void, tidepool_key_applied, (const char* name, int changed), {
+    Module.page.keyApplied(UTF8ToString(name), changed !== 0);
 });
 EM_JS(void, tidepool_notice, (const char* text, double ms), {
     Module.page.showNotice(UTF8ToString(text), ms);
@@ -105,8 +114,14 @@ void setState(std::string_view state, int exit_status) {
     tidepool_state(std::string(state).c_str(), exit_status);
 }
 
-void setReadout(std::string_view text) {
-    tidepool_readout(std::string(text).c_str());
+void setReadout(std::string_view text, const ReadoutValues& values) {
+    tidepool_readout(std::string(text).c_str(), values.waves ? 1 : 0, values.wave_length_1,
+                     values.wave_length_2, values.beam_width, std::string(values.drawing).c_str(),
+                     values.fps);
+}
+
+void switchScaling() {
+    tidepool_switch_scaling();
 }
 
 void recordingToggled() {
@@ -128,6 +143,10 @@ bool nextKey(PageKey& key) {
 
 void keyTyped(std::string_view name) {
     tidepool_key_typed(std::string(name).c_str());
+}
+
+void keyApplied(std::string_view name, bool changed) {
+    tidepool_key_applied(std::string(name).c_str(), changed ? 1 : 0);
 }
 
 void showNotice(const Notice& notice) {

@@ -9,6 +9,7 @@
 // events (tidepool_scaling_changed, tidepool_page_saved), which touch no state of it.
 
 #include "platform/notices.h"
+#include "platform/readout_values.h"
 #include "platform/web/shown_picture.h"
 
 #include <cstdint>
@@ -35,8 +36,10 @@ void drawNow(const ShownPicture& picture);
 void detach(const ShownPicture& picture);
 /// "title", "running" or "ended" (with the exit status).
 void setState(std::string_view state, int exit_status = 0);
-/// The learner's line under the picture.
-void setReadout(std::string_view text);
+/// The learner's line under the picture, and the values it was made of.
+void setReadout(std::string_view text, const ReadoutValues& values);
+/// Ctrl+Shift+F9: the page's scaling, sharp or crisp, switches.
+void switchScaling();
 /// A recording of what is shown starts, or the one running stops (the page's Record
 /// button follows it).
 void recordingToggled();
@@ -46,6 +49,10 @@ bool nextKey(PageKey& key);
 bool stopRequested();
 /// A key from the page went into the keyboard buffer, by its --type name.
 void keyTyped(std::string_view name);
+/// The program took a key in a frame (the page's or the address's), by its --type name,
+/// and whether the readout changed with it: a key refused or the drawing already shown
+/// changes nothing.
+void keyApplied(std::string_view name, bool changed);
 /// Shows a notice in the page's status line for its time, or until the next one when that
 /// is 0; a notice with no text clears the line.
 void showNotice(const Notice& notice);

@@ -1,17 +1,15 @@
 #pragma once
 
-// How the browser's key presses become the key strings of a PC keyboard. A key press comes
-// with its physical key (KeyboardEvent.code: "KeyA", "Numpad7", "ArrowUp") and what the
-// layout makes of it (KeyboardEvent.key: "a", "+", "ArrowUp"). Keys that give characters
-// give the layout's character, so that the learner's layout is honoured; all other keys,
-// and every key held with Ctrl or Alt, come from the PC key table by their place.
+// How the browser's key presses reach the platform's key policy (platform/key_action.h). A
+// key press comes with its physical key (KeyboardEvent.code: "KeyA", "Numpad7", "ArrowUp")
+// and what the layout makes of it (KeyboardEvent.key: "a", "+", "ArrowUp"): the code is the
+// key's place, the key value its character, so that the learner's layout is honoured.
 //
 // The browser keeps a few chords for itself (Ctrl+W, Ctrl+T, Ctrl+N), and many keyboards
-// have no Break key: Ctrl+Shift+B stands for Ctrl+Break beside Ctrl+Pause. On a PC the
-// Shift changes nothing there (Ctrl+B and Ctrl+Shift+B give the same key), so no key of
-// the PC is lost by it. As in the window, Ctrl+Shift+F5 and Ctrl+Alt+F5 start and stop a
-// recording of what is shown, and Ctrl+F11 and Ctrl+F12 set the pace; none of them reaches
-// the program (where Ctrl+F11 and Ctrl+F12 would only mean "draw dots").
+// have no Break key: Ctrl+Shift+B stands for Ctrl+Break beside Ctrl+Pause (the platform's
+// chords, platform/chords.h, say which the page keeps).
+
+#include "platform/key_action.h"
 
 #include <cstdint>
 #include <string>
@@ -19,7 +17,8 @@
 
 namespace tidepool::web {
 
-/// The modifiers held with a key press, as the page passes them.
+/// The modifiers held with a key press, as the page passes them (the page takes these
+/// figures from the build).
 enum KeyModifier : std::uint32_t {
     shift_held = 1,
     ctrl_held = 2,
@@ -29,23 +28,11 @@ enum KeyModifier : std::uint32_t {
     meta_held = 32,
 };
 
-/// What one key press means.
-struct KeyAction {
-    enum class Kind {
-        nothing,    ///< gives nothing (a modifier alone, an unknown key, a character no PC has)
-        key,        ///< `key` goes into the keyboard buffer
-        pause,      ///< Pause: the program stands still until the next key
-        ctrl_break, ///< Ctrl+Break, Ctrl+Pause or Ctrl+Shift+B
-        slower,     ///< Ctrl+F11: the next slower pace
-        faster,     ///< Ctrl+F12: the next faster pace
-        record      ///< Ctrl+Shift+F5 or Ctrl+Alt+F5: a recording starts or stops
-    };
-    Kind kind = Kind::nothing;
-    std::string key;
-    bool operator==(const KeyAction&) const = default;
-};
+/// A press as the platform reads it, from its code, its key value and the modifiers held.
+/// `key` must outlive the result, which points into it.
+DeviceKey deviceKey(std::string_view code, std::string_view key, std::uint32_t modifiers);
 
-/// The meaning of a key press from its code, its key value and the modifiers held.
+/// The meaning of a press on the page.
 KeyAction keyDown(std::string_view code, std::string_view key, std::uint32_t modifiers);
 
 /// A PC key string by the name --type gives it ("up", "+", "space", "ctrl+a", "alt+f1"), so

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -132,6 +134,69 @@ TEST(AtomicFile, ANameAsLongAsAFolderTakesIsWritten) {
         fs::remove(path);
         EXPECT_TRUE(namesIn(folder).empty());
     }
+}
+
+/// Puts a regular file on standard output for as long as it lives.
+struct StdoutToFile {
+    explicit StdoutToFile(const fs::path& file)
+        : saved(dup(STDOUT_FILENO)), fd(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)) {
+        dup2(fd, STDOUT_FILENO);
+    }
+    ~StdoutToFile() {
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+        close(fd);
+    }
+    StdoutToFile(const StdoutToFile&) = delete;
+    StdoutToFile& operator=(const StdoutToFile&) = delete;
+    int saved;
+    int fd;
+};
+
+TEST(OutputPaths, WhatTheRunsEndCouldNotReplaceIsFoundBeforeIt) {
+    const fs::path folder = freshFolder("not-replaceable");
+    const fs::path read_only = folder / "read-only.wav";
+    std::ofstream(read_only) << "kept";
+    fs::permissions(read_only, fs::perms::owner_read | fs::perms::group_read);
+    fs::create_symlink("/dev/stdout", folder / "to-stdout.wav");
+    std::ofstream(folder / "target.wav") << "replaced by a file of the link's own";
+    fs::create_symlink(folder / "target.wav", folder / "link.wav");
+    const int open_file = open((folder / "open").c_str(), O_WRONLY | O_CREAT, 0644);
+    struct Case {
+        const char* what;
+        fs::path path;
+        const char* named; ///< nullptr: the path can take an output
+    };
+    const Case cases[] = {
+        {"a name longer than a folder takes", folder / std::string(NAME_MAX + 1, 'n'),
+         "File name too long"},
+        {"a folder's name longer than a folder takes",
+         folder / std::string(NAME_MAX + 1, 'd') / "x.wav", "File name too long"},
+        {"a read-only file, for root too", read_only, read_only.c_str()},
+        {"the system's link to standard output, a file", "/dev/stdout", "/dev or /proc"},
+        {"a link to that link", folder / "to-stdout.wav", "/dev or /proc"},
+        {"the link of an open file", "/dev/fd/" + std::to_string(open_file), "/dev or /proc"},
+        // A link of a person's own is replaced by a file of its own, as before.
+        {"a link to a file", folder / "link.wav", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<std::string> problem;
+        {
+            const StdoutToFile redirected(folder / "stdout"); // as `> stdout` does
+            problem = outputPathProblem(c.path.string());
+        }
+        if (c.named == nullptr) {
+            EXPECT_EQ(problem, std::nullopt);
+        } else {
+            EXPECT_NE(problem.value_or("accepted").find(c.named), std::string::npos)
+                << problem.value_or("accepted");
+        }
+    }
+    close(open_file);
+    EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"link.wav", "open", "read-only.wav",
+                                                         "stdout", "target.wav", "to-stdout.wav"}));
 }
 
 TEST(OutputPaths, TheSameEntryIsFoundUnderAnySpelling) {

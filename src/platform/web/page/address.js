@@ -5,6 +5,9 @@ export const params = new URLSearchParams(location.search);
 /// The page's own settings, which the program does not see.
 const PAGE_SETTINGS = ['program', 'soundtap', 'mute', 'scale', 'embed', 'lang'];
 
+/// The options that take no value: ?help and ?version answer as the command line's do.
+const FLAGS = ['headless', 'mute', 'help', 'version'];
+
 /// ?program=tidepool2&headless&type=x%203&frames=100 gives the command line
 /// tidepool2 --headless --type "x 3" --frames 100. ?mute and ?volume=N set the page's
 /// own sound controls, which stay the person's to change; the volume also goes to the
@@ -15,9 +18,22 @@ export function commandLine() {
     for (const [name, value] of params) {
         if (PAGE_SETTINGS.includes(name)) continue;
         args.push('--' + name);
-        if (value !== '' || !['headless', 'mute'].includes(name)) args.push(value);
+        if (value !== '' || !FLAGS.includes(name)) args.push(value);
     }
     return args;
+}
+
+/// Why the address cannot be a command line, as the program's line says it; null when it
+/// can. A NUL character (%00) would end its argument there, unseen: frames=5%001 would run
+/// 5 frames, gif=run%00.txt write "run".
+export function addressProblem(program) {
+    for (const [name, value] of params) {
+        if (name.includes('\0') || value.includes('\0')) {
+            const shown = (name + (value === '' ? '' : '=' + value)).replaceAll('\0', '%00');
+            return `${program}: the address holds a NUL character (%00) in '${shown}'`;
+        }
+    }
+    return null;
 }
 
 export function chosenProgram() {

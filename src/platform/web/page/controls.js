@@ -2,6 +2,7 @@
 // scaling, Mute and the volume, the program choice, "Start again", the Stop of a run on
 // virtual time and the reload to a new build.
 import { params } from './address.js';
+import { MODIFIERS } from './figures.js';
 import { say } from './language.js';
 import { currentLink } from './link.js';
 import { queueKey } from './keys.js';
@@ -21,7 +22,7 @@ function showPad(shown) {
 
 /// The pace buttons press the window's chords: Ctrl+F11 slower, Ctrl+F12 faster.
 function pace(code) {
-    if (tidepool.state !== 'ended') queueKey({ code, key: code, modifiers: 2 }); // Ctrl
+    if (tidepool.state !== 'ended') queueKey({ code, key: code, modifiers: MODIFIERS.ctrl });
 }
 
 async function copyLink() {

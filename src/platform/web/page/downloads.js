@@ -7,6 +7,8 @@
 // Blob on its disk, so that a long recording costs the page little. The program has no PNG encoder here: its pictures come as bitmaps
 // (BMP) under their PNG's name, and become that PNG on the way.
 
+import { tell, tidepool } from './status.js';
+
 /// How many written bytes wait in the page before they go into the file's Blob.
 const FOLD_BYTES = 1 << 20;
 /// How long a download's address stays valid: the browser has taken the file by then.
@@ -33,13 +35,58 @@ async function isBitmap(name, file) {
     return start[0] === 0x42 && start[1] === 0x4d; // "BM"
 }
 
-/// Offers `blob` to the person as the download `name`.
-export function saveFile(name, blob) {
+/// Chromium keeps only about the first ten of the downloads a page starts in a burst and
+/// drops the rest without a word: the files go one at a time, this far apart (a tenth of
+/// a second was enough in every trial; this is twice that).
+const DOWNLOAD_GAP_MS = 200;
+
+/// The files waiting for their turn, and when the next may go.
+const waiting = [];
+let nextAtMs = 0;
+let timer = 0;
+/// The files of the burst going on (from the first that waited until none waits).
+let burst = 0;
+let burstSaved = 0;
+
+function offer(name, blob) {
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
     link.download = name;
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), KEEP_ADDRESS_MS);
+    ++tidepool.downloads.offered;
+}
+
+function offerNext() {
+    timer = 0;
+    const { name, blob } = waiting.shift();
+    offer(name, blob);
+    nextAtMs = performance.now() + DOWNLOAD_GAP_MS;
+    ++burstSaved;
+    if (burst > 1) {
+        // Many files at once: how far they have come, and how many came in the end.
+        tell(waiting.length > 0 ? `Saving ${burst} files: ${burstSaved} saved, the last ${name}`
+                                : `${burst} files saved, the last ${name}`, waiting.length > 0 ? 0 : 6000);
+    }
+    if (waiting.length === 0) {
+        burst = 0;
+        burstSaved = 0;
+    }
+    offerWhenDue();
+}
+
+function offerWhenDue() {
+    if (timer || waiting.length === 0) return;
+    timer = setTimeout(offerNext, Math.max(0, nextAtMs - performance.now()));
+}
+
+/// Offers `blob` to the person as the download `name`, in its turn: every file a run
+/// writes arrives, however many come at once (tidepool.downloads counts them).
+export function saveFile(name, blob) {
+    waiting.push({ name, blob });
+    ++tidepool.downloads.asked;
+    ++burst;
+    offerWhenDue();
 }
 
 /// The file of `node` written so far, as one Blob: the bytes that wait join its Blob.

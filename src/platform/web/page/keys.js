@@ -2,6 +2,7 @@
 // the program as a key, its code and the modifiers held (the program's key table makes PC
 // keys of them), and which keys stay the page's (Tab, a control's own keys, Alt+Enter).
 import { params } from './address.js';
+import { MODIFIERS } from './figures.js';
 import { toggleFullscreen } from './picture.js';
 import { resumeSound } from './sound.js';
 import { $, tidepool } from './status.js';
@@ -33,10 +34,10 @@ const PAD_KEYS = {
 const keys = [];
 
 function modifiers(event) {
-    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
-           (event.getModifierState && event.getModifierState('AltGraph') ? 8 : 0) |
-           (event.getModifierState && event.getModifierState('NumLock') ? 16 : 0) |
-           (event.metaKey ? 32 : 0);
+    const state = (name) => event.getModifierState && event.getModifierState(name);
+    return (event.shiftKey ? MODIFIERS.shift : 0) | (event.ctrlKey ? MODIFIERS.ctrl : 0) |
+           (event.altKey ? MODIFIERS.alt : 0) | (state('AltGraph') ? MODIFIERS.altGraph : 0) |
+           (state('NumLock') ? MODIFIERS.numLock : 0) | (event.metaKey ? MODIFIERS.meta : 0);
 }
 
 /// Keys a control of the page uses itself; every other key goes on to the program.

@@ -2,11 +2,10 @@
 // memory to its 640 x 480 canvas, its placement on the page by the program's own rule and
 // its scaling to device pixels, fullscreen and the screenshot.
 import { saveFile } from './downloads.js';
+import { PICTURE } from './figures.js';
 import { $, tidepool } from './status.js';
 
-const WIDTH = 640;
-const HEIGHT = 480;
-const PIXELS_OFFSET = 24; // after version, drawn, top, bottom, left, right
+const { width: WIDTH, height: HEIGHT } = PICTURE;
 
 const canvas = $('screen'); // the program's own 640 x 480 pixels
 const context = canvas.getContext('2d', { alpha: false });
@@ -26,7 +25,7 @@ export function showProgram(programModule) {
 
 export function attach(picturePtr) {
     picture = picturePtr;
-    image = new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, picture + PIXELS_OFFSET,
+    image = new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, picture + PICTURE.pixelsOffset,
                                                 WIDTH * HEIGHT * 4), WIDTH, HEIGHT);
     drawnVersion = -1;
 }
@@ -53,13 +52,14 @@ function draw() {
     if (!module || !picture) return;
     const words = module.HEAP32;
     const at = picture >> 2;
-    const version = words[at];
+    const version = words[at + PICTURE.versionWord];
     if (version === drawnVersion) return;
     tidepool.picturesShown += drawnVersion < 0 ? 1 : version - drawnVersion;
     drawnVersion = version;
-    words[at + 1] = version;
-    const [top, bottom, left, right] = words.subarray(at + 2, at + 6);
-    words.fill(-1, at + 2, at + 6);
+    words[at + PICTURE.drawnWord] = version;
+    const changed = at + PICTURE.changedWord;
+    const [top, bottom, left, right] = words.subarray(changed, changed + 4);
+    words.fill(-1, changed, changed + 4);
     if (top < 0) return;
     if (image.data.buffer !== module.HEAPU8.buffer) attach(picture); // the memory grew
     context.putImageData(image, 0, 0, left, top, right - left + 1, bottom - top + 1);
@@ -164,6 +164,14 @@ export function setScaleMode(mode) {
 
 export function currentScaleMode() {
     return scaleMode;
+}
+
+/// The platform's scaling chord (Module.page.switchScaling): the other scaling, chosen as
+/// the page's own control chooses it.
+export function switchScaling() {
+    const choice = $('scale');
+    choice.value = scaleMode === 'crisp' ? 'sharp' : 'crisp';
+    choice.dispatchEvent(new Event('change'));
 }
 
 /// The picture placed in its box in device pixels, by the program's rule, and drawn anew.

@@ -1,6 +1,7 @@
 // The Record button: it starts and stops a GIF recording of what is shown the way the
 // window's chord does (Ctrl+Shift+F5 goes to the program's platform), and shows whether
 // one runs as the program took the requests. The file comes as a download (downloads.js).
+import { MODIFIERS } from './figures.js';
 import { queueKey } from './keys.js';
 import { say } from './language.js';
 import { resumeSound } from './sound.js';
@@ -17,7 +18,7 @@ function showRecording(on) {
 export function toggleRecording() {
     resumeSound();
     if (tidepool.state === 'title' || tidepool.state === 'running') {
-        queueKey({ code: 'F5', key: 'F5', modifiers: 1 | 2 }); // Shift and Ctrl
+        queueKey({ code: 'F5', key: 'F5', modifiers: MODIFIERS.shift | MODIFIERS.ctrl });
     }
 }
 

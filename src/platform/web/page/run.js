@@ -2,13 +2,13 @@
 // (title, running, ended), the readout, what it writes, the progress of a run on virtual
 // time and its Stop, and switching to the other program. One run at a time: a run starts
 // only once the one before has ended and let go of everything it had.
-import { commandLine, params, rememberProgram } from './address.js';
-import { instantiateWasm, lookForNewBuild } from './build.js';
+import { addressProblem, commandLine, params, rememberProgram } from './address.js';
+import { instantiateWasm, lookForNewBuild, programScript } from './build.js';
 import { deliverFiles } from './downloads.js';
-import { followAddress, keyTyped, restartLink } from './link.js';
+import { followAddress, keyApplied, keyTyped, restartLink } from './link.js';
 import {
-    attach, detach, drawNow, lastSavedName, pictureChanged, showProgram, takePlacement,
-    usePlacementRule, waitForDraw,
+    attach, detach, drawNow, lastSavedName, pictureChanged, showProgram, switchScaling,
+    takePlacement, usePlacementRule, waitForDraw,
 } from './picture.js';
 import { clearKeys, nextKey } from './keys.js';
 import { recordingAtRun, recordingToggled } from './recording.js';
@@ -17,7 +17,7 @@ import { say } from './language.js';
 import { noticeText } from './messages.js';
 import { $, tell, tidepool } from './status.js';
 import { sleep, wakeShownWaiters, wakeSleepers, whenShown } from './visibility.js';
-import { forgetValues, showValues, valuesOfReadout } from './words.js';
+import { forgetValues, showValues } from './words.js';
 
 let stopRequested = false;
 let nextProgram = null;
@@ -56,15 +56,20 @@ const pageCalls = {
     drawNow,
     pictureChanged,
     setState,
-    setReadout(text) {
+    /// The readout's text, and the values it was made of: whether the waves show, the wave
+    /// lengths, the beam width, the drawing and the pace (0: unpaced).
+    setReadout(text, values) {
         tidepool.readout = text;
-        showValues(valuesOfReadout(text, tidepool.program));
+        tidepool.shown = values;
+        showValues({ program: tidepool.program, ...values });
         followAddress();
     },
+    switchScaling,
     placed: takePlacement,
     recordingToggled,
     nextKey,
     keyTyped,
+    keyApplied,
     showNotice: (text, ms) => tell(noticeText(text, say), ms),
     savedName: lastSavedName,
     stopRequested() { return stopRequested; },
@@ -99,25 +104,40 @@ export function start(name) {
     tidepool.tones = [];
     tidepool.exitStatus = null;
     tidepool.progress = null;
+    tidepool.shown = null;
     stopRequested = false;
     clearKeys();
     restartSound();
     $('messages').textContent = '';
-    showValues(valuesOfReadout('', name));
+    showValues({ program: name, waves: false });
     restartLink();
     for (const radio of document.querySelectorAll('input[name=program]')) {
         radio.checked = radio.value === name;
     }
     const print = (text) => { $('messages').textContent += text + '\n'; };
+    const problem = addressProblem(name);
+    if (problem) {
+        print(problem); // refused as the program refuses a command line: status 2
+        setState('ended', 2);
+        return;
+    }
     // The options become the program's Module: its memory and its files appear on it, and
     // every file the run writes becomes a download.
     const options = {
         arguments: [name, ...commandLine()], page: pageCalls, print, printErr: print,
-        preRun: [() => deliverFiles(options.FS)], instantiateWasm,
+        preRun: [() => deliverFiles(options.FS)],
+        instantiateWasm: (imports, receive) => instantiateWasm(imports, receive, (why) => {
+            print(`${name}: ${why}`);
+            setState('ended', null);
+        }),
     };
     showProgram(options);
     recordingAtRun('loading', params.has('headless'));
-    createTidepool(options).then(usePlacementRule, (error) => print(String(error)));
+    programScript().then((create) => create(options).then(usePlacementRule, (error) => print(String(error))),
+                         (error) => {
+                             print(`${name}: the program could not be loaded (${error.message}, tried twice); reload the page to try again`);
+                             setState('ended', null);
+                         });
 }
 
 /// Ends the run going on (if any) and starts `name` once it has ended.

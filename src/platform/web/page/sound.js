@@ -2,10 +2,10 @@
 // placing of each block the program hands over so that every tone keeps its tick.
 import { params } from './address.js';
 import { versioned } from './build.js';
+import { CLOCKS_PER_TONE_TICK, SAMPLE_RATE_HZ as SAMPLE_RATE, TIMER_HZ } from './figures.js';
 import { say } from './language.js';
 import { $, tidepool } from './status.js';
 
-const SAMPLE_RATE = 48000;
 /// How far the sound trails the program's ticks: the program hands over its sound up
 /// to the moment it stands at, and the audio clock plays it this much later.
 const SOUND_DELAY_S = 0.06;
@@ -17,8 +17,6 @@ const SOUND_DRIFT_S = 0.025;
 /// The audio rests this long after the last sound has played, so that a silent speaker
 /// costs nothing, and starts again for the next sound.
 const IDLE_SUSPEND_S = 1;
-const TIMER_HZ = 1193182;
-const CLOCKS_PER_TICK = 2048;
 
 let audio = null;
 let gain = null;
@@ -198,7 +196,7 @@ function place(first, samples, handedMs) {
     // The changes this block holds now have their place on the audio clock, where run
     // time 0 lies at `anchor` for as long as the sound goes on unbroken.
     for (const tone of tidepool.tones) {
-        const sample = tone.tick * CLOCKS_PER_TICK * SAMPLE_RATE / TIMER_HZ;
+        const sample = tone.tick * CLOCKS_PER_TONE_TICK * SAMPLE_RATE / TIMER_HZ;
         if (tone.soundsAt === null && sample >= first && sample < first + count) {
             tone.soundsAt = soundBase + sample / SAMPLE_RATE;
             tone.anchor = soundBase;

@@ -47,6 +47,8 @@ export const tidepool = {
     program: '',
     exitStatus: null,
     readout: '',
+    /// The values the readout was made of (Module.page.setReadout), null before the first.
+    shown: null,
     /// performance.now() at the first drawn title frame, and at the page's start.
     firstTitleFrameMs: null,
     framesDrawn: 0,
@@ -70,5 +72,10 @@ export const tidepool = {
     newVersion: false,
     /// How far a run on virtual time has come: { seconds, frames }.
     progress: null,
+    /// How often the program had to be asked for again (it could not be had or compiled).
+    loadRetries: 0,
+    /// The files handed to the person: asked for, and offered as downloads so far (they go
+    /// one at a time).
+    downloads: { asked: 0, offered: 0 },
 };
 window.tidepool = tidepool;

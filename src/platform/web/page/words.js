@@ -10,17 +10,6 @@ import { $ } from './status.js';
 /// than a held key's wait before its first repeat, so that holding a key announces once.
 const SETTLE_MS = 1000;
 
-/// The program's values from the readout it made: { program, waves, waveLength1,
-/// waveLength2, beamWidth, drawing, fps }.
-export function valuesOfReadout(text, program) {
-    const match = /^(\S+) \u2014 wave 1: ([\d.]+) {2}wave 2: ([\d.]+) {2}beam (\d+) {2}(.+?) {2}(?:(\d+) fps|unpaced)$/.exec(text);
-    if (!match) return { program: text || program, waves: false };
-    return {
-        program: match[1], waves: true, waveLength1: Number(match[2]), waveLength2: Number(match[3]),
-        beamWidth: Number(match[4]), drawing: match[5], fps: match[6] ? Number(match[6]) : 0,
-    };
-}
-
 let settleTimer = 0;
 let announced = '';
 

@@ -1,9 +1,9 @@
 // The desktop back-end's own logic, without a display: the key table; and what a run does
 // when no window can be had.
 
-#include "desktop/desktop_process.h"
 #include "platform/exit_status.h"
 #include "platform/pc/font.h"
+#include "platform/sdl/desktop_process.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/window_notice.h"
 #include "platform/sdl/x11_window_name.h"

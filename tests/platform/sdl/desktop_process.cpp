@@ -1,4 +1,4 @@
-#include "desktop/desktop_process.h"
+#include "platform/sdl/desktop_process.h"
 
 #include <algorithm>
 #include <array>

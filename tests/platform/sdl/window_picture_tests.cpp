@@ -4,8 +4,8 @@
 // pixels it covers (black outside the picture), and the bands sent cover every window
 // pixel that changed.
 
-#include "desktop/desktop_process.h"
 #include "platform/pc/palette.h"
+#include "platform/sdl/desktop_process.h"
 #include "platform/sdl/window_picture.h"
 
 #include <SDL.h>

@@ -1,10 +1,10 @@
 // Both programs in a real window under Xvfb, driven by keys typed through XTEST. These run
 // in real time: each waits only as long as the effect it looks for needs, within bounds.
 
-#include "desktop/desktop_process.h"
 #include "platform/exit_status.h"
 #include "platform/pc/font.h"
 #include "platform/placement.h"
+#include "platform/sdl/desktop_process.h"
 #include "platform/sdl/window_icon.h"
 #include "support/files_and_processes.h"
 #include "support/test_support.h"
@@ -339,6 +339,61 @@ TEST(DesktopWindow, TheTitleReadsOutAndThePlatformsChordsShootRecordAndPace) {
     EXPECT_LE(all.totalDelayCs(), seconds * 100 + 1);
     EXPECT_GE(all.totalDelayCs(), (seconds - 1.0) * 100) << "the run took " << seconds << " s";
     EXPECT_NE(run.err().find("recording saved as"), std::string::npos) << run.err();
+}
+
+/// A row of the table of chords pressed during a pause (fixtures/chords_in_a_pause.txt),
+/// which the page's tests read too.
+struct ChordInAPause {
+    std::string chord;
+    std::string xdotool;
+    std::string playwright;
+    std::string window;
+    std::string page;
+    int fps = 0;
+};
+
+std::vector<ChordInAPause> chordsInAPause() {
+    std::ifstream in(std::string(TIDEPOOL_FIXTURES) + "/chords_in_a_pause.txt");
+    std::vector<ChordInAPause> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::istringstream fields(line);
+        ChordInAPause row;
+        fields >> row.chord >> row.xdotool >> row.playwright >> row.window >> row.page >> row.fps;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(DesktopWindow, ThePlatformsChordsActDuringAPauseAndThePauseGoesOn) {
+    const fs::path folder = freshFolder("chords-in-a-pause");
+    BackgroundProcess run(TIDEPOOL_BIN, {"--mute", "--type", "x", "--seconds", "90"}, {},
+                          folder.string());
+    const std::string id = windowOf("tidepool");
+    ASSERT_FALSE(id.empty()) << run.err();
+    sleepFor(1500ms); // into the waves
+    const auto rows = chordsInAPause();
+    ASSERT_GE(rows.size(), 8U);
+    for (const ChordInAPause& row : rows) {
+        key("1"); // lines
+        sleepFor(300ms);
+        key("Pause");
+        sleepFor(250ms);
+        key(row.xdotool);
+        sleepFor(300ms);
+        key("3"); // zero-based beams, unless the pause drops it
+        sleepFor(400ms);
+        const std::string drawing = row.window == "acts" ? "lines" : "zero-based beams";
+        EXPECT_TRUE(titleOf(id).ends_with("  " + drawing + "  " + std::to_string(row.fps) + " fps"))
+            << row.chord << ": " << titleOf(id);
+    }
+    run.signal(SIGTERM);
+    ASSERT_EQ(run.waitFor(10s), 0) << run.err();
+    // Both screenshot chords saved the screen, and the two recording chords one recording.
+    EXPECT_EQ(savedScreens(folder, "tidepool").size(), 2U) << run.err();
+    EXPECT_EQ(savedScreens(folder, "tidepool", ".gif").size(), 1U) << run.err();
 }
 
 TEST(DesktopWindow, AScreenshotOrRecordingThatCannotBeSavedIsSaidAndTheStatusIs1) {
@@ -743,6 +798,107 @@ TEST(DesktopWindow, ALostDisplayEndsTheRunAtOnceWithItsRecording) {
     EXPECT_LT(std::chrono::steady_clock::now() - killed, 1s);
     EXPECT_EQ(run.err(), "tidepool: the display was lost (the connection to the X server broke)\n");
     EXPECT_GT(readWav(wav.string()).samples.size(), 48'000U);
+}
+
+TEST(DesktopWindow, ADisplayLostAtThePromptSaysSoOnALineOfItsOwn) {
+    PrivateDisplay display("1024x768x24", false);
+    ASSERT_FALSE(display.name().empty());
+    const fs::path folder = freshFolder("lost-at-prompt");
+    auto environment = diskSound(folder);
+    environment.emplace_back("DISPLAY", display.name());
+    // A terminal of its own, where the prompt after "*Break*" waits for a key.
+    BackgroundProcess run("/usr/bin/script",
+                          {"-qfec",
+                           std::string(TIDEPOOL_BIN) + " --type x --type-at 2:ctrl+break --wav " +
+                               (folder / "run.wav").string(),
+                           "/dev/null"},
+                          environment);
+    ASSERT_FALSE(windowOn(display.name(), "tidepool").empty()) << run.err();
+    for (int i = 0; i < 100 && run.out().find("system") == std::string::npos; ++i) {
+        sleepFor(50ms);
+    }
+    ASSERT_NE(run.out().find("Hit any key to return to system"), std::string::npos) << run.out();
+    display.kill();
+    ASSERT_EQ(run.waitFor(5s), 1) << run.out();
+    const std::string shown = run.out();
+    EXPECT_NE(shown.find("return to system\r\ntidepool: the display was lost"), std::string::npos)
+        << shown;
+    EXPECT_GT(readWav((folder / "run.wav").string()).samples.size(), 0U);
+}
+
+/// The names in a folder that an unfinished output leaves: its temporary files.
+std::vector<std::string> temporaryNamesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const std::string& name : namesIn(folder.string())) {
+        if (name.front() == '.') {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+TEST(DesktopWindow, AWindowDestroyedByAnotherProgramEndsTheRunWithItsRecordings) {
+    PrivateDisplay display("1024x768x24", false);
+    ASSERT_FALSE(display.name().empty());
+    const fs::path folder = freshFolder("destroyed");
+    auto environment = diskSound(folder);
+    environment.emplace_back("DISPLAY", display.name());
+    BackgroundProcess run(TIDEPOOL_BIN,
+                          {"--type", "x", "--wav", (folder / "run.wav").string(), "--gif",
+                           (folder / "run.gif").string()},
+                          environment);
+    const std::string id = windowOn(display.name(), "tidepool");
+    ASSERT_FALSE(id.empty()) << run.err();
+    sleepFor(1000ms);
+    shell("DISPLAY=" + display.name() + " xdotool windowclose " + id);
+    ASSERT_EQ(run.waitFor(5s), 1) << run.err();
+    EXPECT_EQ(run.err(), "tidepool: the window was lost (another program destroyed it)\n");
+    EXPECT_GT(readWav((folder / "run.wav").string()).samples.size(), 48'000U);
+    EXPECT_FALSE(readGif((folder / "run.gif").string()).frames.empty());
+    EXPECT_EQ(temporaryNamesIn(folder), std::vector<std::string>{});
+}
+
+TEST(DesktopWindow, AServerLostWhileTheWindowOpensEndsTheRunWithItsRecording) {
+    // From before SDL has its connection to after the window shows.
+    for (const auto apart : {0ms, 20ms, 35ms, 45ms, 55ms, 65ms, 80ms}) {
+        SCOPED_TRACE(std::to_string(apart.count()) + " ms");
+        PrivateDisplay display("1024x768x24", false);
+        ASSERT_FALSE(display.name().empty());
+        const fs::path folder = freshFolder("lost-opening");
+        auto environment = diskSound(folder);
+        environment.emplace_back("DISPLAY", display.name());
+        BackgroundProcess run(TIDEPOOL_BIN, {"--type", "x", "--wav", (folder / "run.wav").string()},
+                              environment);
+        sleepFor(apart);
+        display.kill();
+        const auto status = run.waitFor(5s);
+        const std::string err = run.err();
+        // The loss, or a server gone before SDL could reach it: then no window opens.
+        if (err.find("cannot open a window") != std::string::npos) {
+            EXPECT_EQ(status, exit_status::no_graphics_mode) << err;
+        } else {
+            EXPECT_EQ(status, exit_status::failed) << err;
+            EXPECT_TRUE(err.ends_with(
+                "tidepool: the display was lost (the connection to the X server broke)\n"))
+                << err;
+        }
+        EXPECT_EQ(err.find("X connection"), std::string::npos) << err;
+        EXPECT_TRUE(fs::exists(folder / "run.wav")) << err;
+        EXPECT_EQ(temporaryNamesIn(folder), std::vector<std::string>{});
+    }
+}
+
+TEST(DesktopWindow, ASecondCtrlCEndsTheWindowAtOnceLeavingNoTemporaryFile) {
+    const fs::path folder = freshFolder("second-interrupt");
+    BackgroundProcess run(TIDEPOOL2_BIN, {"--type", "x", "--gif", (folder / "run.gif").string()},
+                          diskSound(folder));
+    ASSERT_FALSE(windowOf("tidepool2").empty()) << run.err();
+    ASSERT_FALSE(temporaryNamesIn(folder).empty()) << "the recording goes on";
+    run.signal(SIGINT); // noted: tidepool2 takes it at its next key
+    sleepFor(200ms);
+    run.signal(SIGINT);
+    EXPECT_EQ(run.waitFor(5s), -SIGINT) << run.err();
+    EXPECT_EQ(temporaryNamesIn(folder), std::vector<std::string>{});
 }
 
 TEST(DesktopWindow, SignalsEndTheWindowsRunWithItsRecording) {
