@@ -4,7 +4,7 @@
 
 #include "app/outputs.h"
 #include "platform/record/gif_recording.h"
-#include "platform/record/recorder.h"
+#include "platform/recorder.h"
 
 #include "running_program.h"
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks that every #include in the source tree follows the one direction of the layout
 # (HACKING.md): app -> back-ends -> platform -> pc; the program's folders see only the
-# platform contract; record, speaker_sound and posix see only pc (and record the names of
-# its temporary files that a signal removes, posix/held_names.h); nothing includes app;
+# platform contract, and one another one way (render -> core -> waves, sound); record,
+# speaker_sound and posix see only pc (record also the Recorder interface it implements,
+# and the names of its temporary files that a signal removes, posix/held_names.h);
+# nothing includes app;
 # only the back-end of a library includes that library's headers.
 # Usage: scripts/check-includes.sh [src folder]   Prints each violation; exit 1 if any.
 set -euo pipefail
@@ -10,25 +12,31 @@ src=${1:-"$(dirname "$0")/../src"}
 cd "$src"
 
 logic='core/ waves/ render/ sound/'
-# What each folder may include from the project, as path prefixes ("=" marks one file).
+# What each folder may include from the project, as path prefixes ("=" marks one file, "+"
+# the files of one folder, not those of the folders in it).
 allowed() {
     case $1 in
     common) echo "common/" ;;
-    core | waves | render | sound) echo "common/ $logic =platform/platform.h" ;;
+    # The program's folders in one direction: render -> core -> waves, sound.
+    waves) echo "common/ waves/" ;;
+    sound) echo "common/ sound/ =platform/platform.h" ;;
+    core) echo "common/ core/ waves/ sound/ =platform/platform.h" ;;
+    render) echo "common/ $logic =platform/platform.h" ;;
     platform/pc) echo "common/ platform/pc/" ;;
-    platform/record) echo "common/ platform/pc/ =platform/posix/held_names.h $1/" ;;
+    platform/record) echo "common/ platform/pc/ =platform/recorder.h =platform/posix/held_names.h $1/" ;;
     platform/speaker_sound | platform/posix) echo "common/ platform/pc/ $1/" ;;
-    platform) echo "common/ platform/pc/ =platform/record/recorder.h =platform/platform.h =platform/platform_base.h =platform/frame_pacer.h =platform/run_options.h =platform/readout_values.h =platform/backend.h =platform/placement.h =platform/pace_ladder.h =platform/notices.h =platform/chords.h =platform/key_action.h =platform/keyboard_platform.h =platform/speaker_busy.h" ;;
-    platform/*) echo "common/ platform/pc/ platform/speaker_sound/ platform/posix/ =platform/exit_status.h =platform/platform.h =platform/platform_base.h =platform/frame_pacer.h =platform/run_options.h =platform/readout_values.h =platform/backend.h =platform/record/recorder.h =platform/placement.h =platform/pace_ladder.h =platform/notices.h =platform/chords.h =platform/key_action.h =platform/keyboard_platform.h =platform/speaker_busy.h $1/" ;;
+    platform) echo "common/ platform/pc/ +platform/" ;;
+    platform/*) echo "common/ platform/pc/ platform/speaker_sound/ platform/posix/ =platform/exit_status.h =platform/platform.h =platform/platform_base.h =platform/frame_pacer.h =platform/run_options.h =platform/readout_values.h =platform/backend.h =platform/recorder.h =platform/placement.h =platform/pace_ladder.h =platform/notices.h =platform/chords.h =platform/key_action.h =platform/keyboard_platform.h =platform/speaker_busy.h $1/" ;;
     app) echo "common/ $logic platform/ app/" ;;
     *) echo "" ;;
     esac
 }
-# Libraries of the system that only one folder may use.
+# Libraries of the system that only one folder, or one file, may use.
 owner_of_system_header() {
     case $1 in
     SDL*.h | SDL2/*) echo platform/sdl ;;
-    png.h | gif_lib.h) echo platform/record ;;
+    png.h) echo platform/record ;;
+    gif_lib.h) echo platform/record/gif_file.cpp ;;
     emscripten.h | emscripten/*) echo platform/web ;;
     X11/*) echo platform/sdl ;;
     *) echo "" ;;
@@ -48,6 +56,8 @@ while IFS= read -r file; do
             for rule in $rules; do
                 if [[ $rule == =* ]]; then
                     [ "$target" = "${rule#=}" ] && ok=1
+                elif [[ $rule == +* ]]; then
+                    [[ $target == "${rule#+}"* && ${target#"${rule#+}"} != */* ]] && ok=1
                 elif [[ $target == "$rule"* ]]; then
                     ok=1
                 fi
@@ -59,7 +69,7 @@ while IFS= read -r file; do
         elif [[ $line =~ \#include\ \<([^\>]+)\> ]]; then
             target=${BASH_REMATCH[1]}
             owner=$(owner_of_system_header "$target")
-            if [ -n "$owner" ] && [ "$owner" != "$folder" ]; then
+            if [ -n "$owner" ] && [ "$owner" != "$folder" ] && [ "$owner" != "$file" ]; then
                 echo "$file includes <$target>, which only $owner may use"
                 status=1
             fi

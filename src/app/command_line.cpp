@@ -149,18 +149,13 @@ std::string clockText(std::int64_t ns_since_midnight) {
     return text;
 }
 
-/// One option of the command line: its name, the argument it takes (empty for a flag) and
-/// what --help says about it, continued on further lines after each '\n'.
-struct OptionDoc {
-    std::string_view name;
-    std::string_view argument;
-    std::string meaning;
-};
+} // namespace
 
 std::vector<OptionDoc> optionDocs() {
     const RunOptions defaults;
     return {
-        {"--headless", "", "run without a window or sound device, on virtual time"},
+        {"--headless", "", "run without a window or sound device, on virtual time",
+         &RunOptions::headless},
         {"--type", "KEYS", "keys typed before the program starts (repeatable)"},
         {"--type-at", "N:KEYS",
          "keys typed just before frame N of the waves\n(the first frame is 1; repeatable)"},
@@ -180,7 +175,7 @@ std::vector<OptionDoc> optionDocs() {
              std::string(defaults.speaker_raw ? "raw" : "filtered") + ")"},
         {"--volume", "0..100",
          "loudness of the speaker (default " + std::to_string(defaults.volume) + ")"},
-        {"--mute", "", "no sound"},
+        {"--mute", "", "no sound", &RunOptions::mute},
         {"--scale", "sharp|crisp",
          "the window's picture as large as fits, smoothed, or\nby whole factors only (default " +
              std::string(scaleModeName(defaults.scale)) + ")"},
@@ -192,6 +187,8 @@ std::vector<OptionDoc> optionDocs() {
         {"--help", "", "show this text, and end (also -h)"},
     };
 }
+
+namespace {
 
 /// The options with their arguments and meanings, in two columns.
 std::string optionsText() {
@@ -222,11 +219,15 @@ std::string optionsText() {
 } // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
+    return parseCommandLine(args, optionDocs());
+}
+
+CommandLine parseCommandLine(const std::vector<std::string_view>& args,
+                             const std::vector<OptionDoc>& docs) {
     RunOptions options;
     // --help and --version answer once the whole line is read: a bad option anywhere on it
     // is an error, whichever side of them it stands. The first of them asked for is shown.
     std::optional<CommandLine> asked;
-    const std::vector<OptionDoc> docs = optionDocs();
     const auto bad = [](std::string message) { return CommandLineError{std::move(message)}; };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view option = args[i] == "-h" ? std::string_view("--help") : args[i];
@@ -252,7 +253,10 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
                 }
                 continue;
             }
-            (option == "--headless" ? options.headless : options.mute) = true;
+            if (doc->sets == nullptr) {
+                return bad("option " + std::string(option) + " is not read by this program");
+            }
+            options.*(doc->sets) = true;
             continue;
         }
         if (!attached && i + 1 >= args.size()) {
@@ -345,6 +349,8 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
                 return bad_value("volume");
             }
             options.volume = static_cast<int>(*volume);
+        } else {
+            return bad("option " + std::string(option) + " is not read by this program");
         }
     }
     if (asked) {

@@ -1,6 +1,6 @@
 #include "core/program.h"
 
-#include "core/numbers.h"
+#include "common/numbers.h"
 #include "waves/wave_tables.h"
 
 #include <algorithm>

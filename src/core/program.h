@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/numbers.h"
+#include "common/numbers.h"
 #include "core/rules.h"
 #include "core/wave_state.h"
 #include "platform/platform.h"

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "sound/tone_player.h"
+#include "waves/beam_colours.h"
 
 #include <string_view>
 
@@ -9,14 +10,6 @@ namespace tidepool {
 
 /// The two programs built from this logic.
 enum class Variant { tidepool, tidepool2 };
-
-/// How the beam colour table is filled from the beam width.
-enum class ColourRule {
-    /// The band index is column / width rounded, half to even; colours 9..14.
-    roundedBand,
-    /// The colour is 9 + (column / width mod 6) rounded, half to even; colours 9..15.
-    remainder,
-};
 
 /// Where the title prompt's clock comes from.
 enum class ClockSource {

@@ -2,6 +2,8 @@
 
 // The exit statuses of both programs, for every back-end.
 
+#include <array>
+
 namespace tidepool::exit_status {
 
 inline constexpr int ok = 0;
@@ -15,5 +17,8 @@ inline constexpr int startup_check_failed = 3;
 /// The 640 x 480 graphics mode could not be had: no display (the error report was
 /// written).
 inline constexpr int no_graphics_mode = 4;
+
+/// Every status above, as --help lists them.
+inline constexpr std::array all{ok, failed, refused, startup_check_failed, no_graphics_mode};
 
 } // namespace tidepool::exit_status

@@ -5,75 +5,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <limits>
-#include <sstream>
 #include <utility>
 
 namespace tidepool {
 
-namespace {
-
-/// A headless run with nothing to end it ends after this much virtual time without a frame.
-constexpr std::int64_t headless_idle_limit_ns = 600 * timebase::ns_per_second;
-/// Unpaced headless frames take no virtual time; a time limit then counts them as if they
-/// came at this rate.
-constexpr std::int64_t unpaced_counted_fps = 60;
-
-std::int64_t runLimit(const RunOptions& options) {
-    if (options.seconds_ns) {
-        return *options.seconds_ns;
-    }
-    return options.headless ? headless_idle_limit_ns : std::numeric_limits<std::int64_t>::max();
-}
-
-/// The frames an unpaced headless run may draw: the time limit at the counted rate, none
-/// when --frames alone ends the run.
-std::int64_t unpacedFrameLimit(const RunOptions& options, std::int64_t limit_ns) {
-    if (!options.headless || options.fps != 0 || (options.frames && !options.seconds_ns)) {
-        return std::numeric_limits<std::int64_t>::max();
-    }
-    return static_cast<std::int64_t>(static_cast<timebase::Int128>(limit_ns) * unpaced_counted_fps /
-                                     timebase::ns_per_second);
-}
-
-/// The lines of a recorder's error, added to `failures`.
-void addLines(std::vector<std::string>& failures, const std::exception& failure) {
-    std::istringstream lines(failure.what());
-    for (std::string line; std::getline(lines, line);) {
-        failures.push_back(line);
-    }
-}
-
-} // namespace
-
 PlatformBase::PlatformBase(RunOptions options, BreakHandling break_handling)
-    : options_(std::move(options)), break_handling_(break_handling), pacer_(options_.fps),
-      limit_ns_(runLimit(options_)), unpaced_frame_limit_(unpacedFrameLimit(options_, limit_ns_)) {
-    script_.assign(options_.typed.begin(), options_.typed.end());
-    feedScript();
-}
-
-bool PlatformBase::type(const KeyPress& key) {
-    if (key.ctrl_break) {
-        if (break_handling_ == BreakHandling::immediate) {
-            break_pending_ = true;
-        } else {
-            break_noted_ = true;
-        }
-        return true;
-    }
-    return keys_.type(key.key);
-}
-
-void PlatformBase::feedScript() {
-    while (!script_.empty() && (script_.front().ctrl_break || !keys_.full())) {
-        type(script_.front());
-        script_.pop_front();
-    }
-}
+    : options_(std::move(options)), keys_(options_, break_handling), limits_(options_),
+      pacer_(options_.fps) {}
 
 void PlatformBase::runDueTicks(std::int64_t until_ns) {
     const std::int64_t due = timebase::toneTicksBy(until_ns);
@@ -85,21 +25,13 @@ void PlatformBase::runDueTicks(std::int64_t until_ns) {
     }
 }
 
-void PlatformBase::checkBreak() {
-    if (break_pending_ && !break_thrown_ && !reading_clock_) {
-        break_pending_ = false;
-        break_thrown_ = true;
-        throw BreakRequest{};
-    }
-}
-
 void PlatformBase::catchUp() {
     const std::int64_t t = now();
-    runDueTicks(std::min(t, limit_ns_));
-    if (t >= limit_ns_) {
+    runDueTicks(std::min(t, limits_.timeLimitNs()));
+    if (t >= limits_.timeLimitNs()) {
         throw ProgramEnd{0};
     }
-    checkBreak();
+    keys_.checkBreak();
 }
 
 void PlatformBase::waitUntil(std::int64_t deadline_ns) {
@@ -110,7 +42,7 @@ void PlatformBase::waitUntil(std::int64_t deadline_ns) {
             return;
         }
         show();
-        idleUntil(std::min(deadline_ns, limit_ns_));
+        idleUntil(std::min(deadline_ns, limits_.timeLimitNs()));
     }
 }
 
@@ -127,13 +59,10 @@ bool PlatformBase::setGraphicsMode() {
 
 std::string PlatformBase::pollKey() {
     catchUp();
-    feedScript();
-    if (break_noted_ && !keys_.empty()) {
-        keys_.clear();
-        endProgram();
+    std::string key;
+    if (!keys_.next(key)) {
+        endProgram(); // a Ctrl+Break noted before ends the run at this key
     }
-    std::string key = keys_.take();
-    feedScript();
     return key;
 }
 
@@ -141,33 +70,12 @@ void PlatformBase::setTickHandler(std::function<void()> on_tick) {
     on_tick_ = std::move(on_tick);
 }
 
-template <typename Call> void PlatformBase::tellRecorders(const Call& call) {
-    for (auto& recorder : recorders_) {
-        if (!recorder) {
-            continue;
-        }
-        try {
-            call(*recorder);
-        } catch (const std::exception& failure) {
-            addLines(failures_, failure);
-            recorder.reset(); // its unfinished file goes now, not at the end
-        }
-    }
-    if (tell_failure_ && !failures_.empty()) {
-        for (const std::string& line : failures_) {
-            tell_failure_(line);
-            ++failures_told_;
-        }
-        failures_.clear();
-    }
-}
-
 void PlatformBase::tellFailuresTo(std::function<void(const std::string&)> tell) {
-    tell_failure_ = std::move(tell);
+    recorders_.tellFailuresTo(std::move(tell));
 }
 
 void PlatformBase::setSpeaker(std::uint16_t divisor) {
-    tellRecorders([&](Recorder& recorder) { recorder.speakerChanged(ticks_done_, divisor); });
+    recorders_.tell([&](Recorder& recorder) { recorder.speakerChanged(ticks_done_, divisor); });
     speakerChanged(ticks_done_, divisor);
 }
 
@@ -181,13 +89,13 @@ void PlatformBase::waitTicks(std::int32_t count) {
 }
 
 std::int64_t PlatformBase::clockSteps() {
-    const ClockRead reading(*this);
+    const KeyInput::ClockRead reading(keys_);
     catchUp();
     return timebase::clockStepsAt(timeOfDay(now()));
 }
 
 void PlatformBase::waitClockStep() {
-    const ClockRead reading(*this);
+    const KeyInput::ClockRead reading(keys_);
     catchUp();
     const std::int64_t t = now();
     const std::int64_t day_time = timeOfDay(t);
@@ -199,10 +107,7 @@ void PlatformBase::waitClockStep() {
 void PlatformBase::frameStart() {
     in_frame_ = true;
     ++frame_;
-    if (const auto typed = options_.typed_at.find(frame_); typed != options_.typed_at.end()) {
-        script_.insert(script_.end(), typed->second.begin(), typed->second.end());
-    }
-    feedScript();
+    keys_.frameStarts(frame_);
     catchUp();
 }
 
@@ -211,16 +116,12 @@ void PlatformBase::frameEnd() {
     catchUp();
     show();
     updateReadout();
-    tellRecorders([&](Recorder& recorder) { recorder.frameShown(frame_, screen_); });
-    if (options_.frames && frame_ >= *options_.frames) {
+    recorders_.tell([&](Recorder& recorder) { recorder.frameShown(frame_, screen_); });
+    if (limits_.endsWithFrame(frame_)) {
         throw ProgramEnd{0};
     }
-    if (frame_ >= unpaced_frame_limit_) {
-        throw ProgramEnd{0};
-    }
-    if (options_.headless && options_.frames && !options_.seconds_ns) {
-        // The frames end the run; only a time without a frame counts towards the limit.
-        limit_ns_ = now() + headless_idle_limit_ns;
+    if (limits_.limitFollowsFrames()) {
+        limits_.frameEndedAt(now());
     }
     waitUntil(pacer_.nextDeadline(now()) - frameEarlyNs());
 }
@@ -251,17 +152,14 @@ void PlatformBase::endOpenLine() {
 }
 
 void PlatformBase::flushKeys() {
-    keys_.clear();
+    keys_.flush();
 }
 
 void PlatformBase::waitForKey() {
     constexpr std::int64_t idle_step_ns = 100'000'000;
     for (;;) {
         catchUp();
-        feedScript();
-        if (!keys_.empty()) {
-            keys_.take();
-            feedScript();
+        if (keys_.takeAny()) {
             return;
         }
         if (!keysCanArrive()) {
@@ -283,33 +181,8 @@ void PlatformBase::restoreTextMode() {
     }
 }
 
-int PlatformBase::failuresTold() const {
-    int told = failures_told_;
-    for (const auto& recorder : recorders_) {
-        if (recorder) {
-            told += recorder->failuresSaid();
-        }
-    }
-    return told;
-}
-
 void PlatformBase::addRecorder(std::unique_ptr<Recorder> recorder) {
-    recorder->tellTo([this](const RecorderNews& news) { showNotice(noticeOf(news)); });
-    recorders_.push_back(std::move(recorder));
-}
-
-Notice PlatformBase::noticeOf(const RecorderNews& news) {
-    switch (news.kind) {
-    case RecorderNews::Kind::saved: {
-        const char* home = std::getenv("HOME");
-        return notice::saved(notice::shownPath(news.text, home != nullptr ? home : ""));
-    }
-    case RecorderNews::Kind::recording:
-        return notice::recording();
-    case RecorderNews::Kind::failed:
-        break;
-    }
-    return notice::notSaved(news.text);
+    recorders_.add(std::move(recorder), [this](const Notice& notice) { showNotice(notice); });
 }
 
 void PlatformBase::show() {
@@ -322,16 +195,16 @@ void PlatformBase::showPicture() {
         return; // only complete frames are shown
     }
     for (; screenshots_asked_ > 0; --screenshots_asked_) {
-        tellRecorders([&](Recorder& recorder) { recorder.screenshotAsked(screen_); });
+        recorders_.tell([&](Recorder& recorder) { recorder.screenshotAsked(screen_); });
     }
     for (; recording_toggles_asked_ > 0; --recording_toggles_asked_) {
         const std::int64_t moment = now();
-        tellRecorders([&](Recorder& recorder) { recorder.recordingToggled(screen_, moment); });
+        recorders_.tell([&](Recorder& recorder) { recorder.recordingToggled(screen_, moment); });
     }
     screen_.takeChanges(changes_);
     if (changes_.any) {
         const std::int64_t moment = now();
-        tellRecorders(
+        recorders_.tell(
             [&](Recorder& recorder) { recorder.pictureShown(screen_, changes_, moment); });
     }
     present(screen_, changes_);
@@ -369,13 +242,10 @@ void PlatformBase::fasterPace() {
 }
 
 std::vector<std::string> PlatformBase::finish() {
-    const std::int64_t end_ns = std::min(now(), limit_ns_);
+    const std::int64_t end_ns = std::min(now(), limits_.timeLimitNs());
     const std::int64_t end_tick = std::max(ticks_done_, timebase::toneTicksBy(end_ns));
     speakerChanged(ticks_done_, 0);
-    tell_failure_ = nullptr; // the lines of the end are the caller's
-    tellRecorders([&](Recorder& recorder) { recorder.finish(screen_, end_tick, end_ns); });
-    std::vector<std::string> failures = std::move(failures_);
-    failures_.clear();
+    std::vector<std::string> failures = recorders_.finish(screen_, end_tick, end_ns);
     if (stdout_error_) {
         failures.push_back("cannot write to standard output: " + *stdout_error_);
     }

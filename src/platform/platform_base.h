@@ -1,15 +1,16 @@
 #pragma once
 
 #include "platform/frame_pacer.h"
+#include "platform/key_input.h"
 #include "platform/notices.h"
-#include "platform/pc/key_buffer.h"
 #include "platform/platform.h"
 #include "platform/readout_values.h"
-#include "platform/record/recorder.h"
+#include "platform/recorder.h"
+#include "platform/recorder_fan_out.h"
+#include "platform/run_limits.h"
 #include "platform/run_options.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,7 +25,9 @@ namespace tidepool {
 /// the rule of what is shown when, and the recorders that every output goes through. A
 /// back-end supplies only time and the device: how long it has run, how it idles until a
 /// moment, and how it puts the changed rows of a shown picture on its device. The
-/// headless back-end is the smallest one and the template for a new one.
+/// headless back-end is the smallest one and the template for a new one. Its promises each
+/// have a home of their own: the keys and the typed script (key_input.h), the run's limits
+/// (run_limits.h), and the recorders with their failure rule (recorder_fan_out.h).
 class PlatformBase : public Platform {
 public:
     PlatformBase(RunOptions options, BreakHandling break_handling);
@@ -49,11 +52,9 @@ public:
     void pause(std::int64_t duration_ns) override;
     void restoreTextMode() override;
 
-    /// Every output of the run goes through the recorders, in the order they were added.
-    /// A recorder that throws std::exception while the run goes on (its disk is full) fails
-    /// alone: it is dropped at once, which removes its unfinished file, its lines are told
-    /// (or kept for finish() when nothing tells them), and the run and every other recorder
-    /// go on.
+    /// Every output of the run goes through the recorders, in the order they were added,
+    /// each failing alone (recorder_fan_out.h); what they tell a person is shown as a
+    /// notice.
     void addRecorder(std::unique_ptr<Recorder> recorder);
     /// Where each line of an output that fails during the run goes at once.
     void tellFailuresTo(std::function<void(const std::string&)> tell);
@@ -63,7 +64,7 @@ public:
     /// first those that failed during the run, in the order they failed.
     std::vector<std::string> finish();
     /// The lines told while the run went on, those the recorders said themselves among them.
-    int failuresTold() const;
+    int failuresTold() const { return recorders_.failuresTold(); }
     /// Ends the line the program's text left open on standard output (the end-of-run
     /// prompt, waiting for its key), so that a line of the platform's own on standard error
     /// starts a line of its own where a terminal shows both.
@@ -120,7 +121,7 @@ protected:
 
     /// A key from the device or a script, taken as a PC keyboard takes it: Ctrl+Break goes
     /// to the break handling, other keys into the buffer. False when the buffer was full.
-    bool type(const KeyPress& key);
+    bool type(const KeyPress& key) { return keys_.type(key); }
     /// A person asked for a picture of the screen: the recorders get the next complete one.
     /// Each request counts, however many come before that picture.
     void askForScreenshot() { ++screenshots_asked_; }
@@ -137,8 +138,8 @@ protected:
     void show();
     void showPicture();
     /// Feeds scripted keys into the buffer while it has room.
-    void feedScript();
-    bool scriptPending() const { return !script_.empty(); }
+    void feedScript() { keys_.feedScript(); }
+    bool scriptPending() const { return keys_.scriptPending(); }
     /// Lets time pass until `deadline_ns`, running the tone ticks that fall due and ending
     /// the run at its time limit.
     void waitUntil(std::int64_t deadline_ns);
@@ -152,51 +153,27 @@ private:
     std::int64_t timeOfDay(std::int64_t run_ns) const {
         return (dayStart() + run_ns) % timebase::ns_per_day;
     }
-    /// While the program reads the clock a break is held back: it takes effect at the
-    /// next other call (the title's prompt looks at the clock for half a second at a time).
-    struct ClockRead {
-        explicit ClockRead(PlatformBase& platform) : held(platform.reading_clock_) { held = true; }
-        ~ClockRead() { held = false; }
-        ClockRead(const ClockRead&) = delete;
-        ClockRead& operator=(const ClockRead&) = delete;
-        bool& held;
-    };
     void runDueTicks(std::int64_t until_ns);
-    void checkBreak();
     void updateReadout();
-    static Notice noticeOf(const RecorderNews& news);
-    /// Hands something to every recorder still there; one that fails is dropped.
-    template <typename Call> void tellRecorders(const Call& call);
 
     RunOptions options_;
-    BreakHandling break_handling_;
     Screen screen_;
-    KeyBuffer keys_;
-    std::deque<KeyPress> script_;
+    KeyInput keys_;
+    RunLimits limits_;
+    RecorderFanOut recorders_;
     std::function<void()> on_tick_;
     std::int64_t ticks_done_ = 0;
-    std::vector<std::unique_ptr<Recorder>> recorders_;
     ChangedRows changes_;
     FramePacer pacer_;
     std::int64_t frame_ = 0;
-    std::int64_t limit_ns_;
-    std::int64_t unpaced_frame_limit_;
     std::optional<std::string> stdout_error_;
     bool line_open_ = false; ///< the text written last on standard output ends no line
-    /// The lines of the outputs that failed during the run, not told yet.
-    std::vector<std::string> failures_;
-    std::function<void(const std::string&)> tell_failure_;
-    int failures_told_ = 0;
     bool graphics_up_ = false;
     bool in_frame_ = false;
     int screenshots_asked_ = 0;
     int recording_toggles_asked_ = 0;
     ReadoutSource readout_;
     std::optional<ReadoutValues> readout_shown_;
-    bool break_pending_ = false;
-    bool break_thrown_ = false;
-    bool break_noted_ = false;
-    bool reading_clock_ = false;
 };
 
 } // namespace tidepool

@@ -2,7 +2,7 @@
 
 // The clock of the title prompt's blinking, by either program's rule.
 
-#include "core/numbers.h"
+#include "common/numbers.h"
 #include "core/rules.h"
 
 #include <cstdint>

@@ -1,7 +1,6 @@
 #include "waves/beam_colours.h"
 
-#include "core/numbers.h"
-#include "core/program.h"
+#include "common/numbers.h"
 
 #include <cmath>
 
@@ -18,15 +17,6 @@ std::int16_t beamColourOf(ColourRule rule, int column, int beam_width) {
     const Real bands = bandColours;
     const Real remainder = quotient - bands * std::trunc(quotient / bands);
     return toInt16(remainder + static_cast<Real>(firstBandColour));
-}
-
-void Program::computeBeamColours() {
-    WaveState& s = state_;
-    for (int c = 0; c < table_size; ++c) {
-        s.beamColour[static_cast<std::size_t>(c)] =
-            beamColourOf(rules_.colour_rule, c, s.beamWidth);
-    }
-    s.column = table_size;
 }
 
 } // namespace tidepool

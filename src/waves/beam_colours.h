@@ -1,10 +1,16 @@
 #pragma once
 
-#include "core/rules.h"
-
 #include <cstdint>
 
 namespace tidepool {
+
+/// How the beam colour table is filled from the beam width.
+enum class ColourRule {
+    /// The band index is column / width rounded, half to even; colours 9..14.
+    roundedBand,
+    /// The colour is 9 + (column / width mod 6) rounded, half to even; colours 9..15.
+    remainder,
+};
 
 /// The colour the waves are erased in: the background's.
 constexpr std::int16_t eraseColour = 0;

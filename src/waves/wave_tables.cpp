@@ -1,7 +1,6 @@
 #include "waves/wave_tables.h"
 
-#include "core/numbers.h"
-#include "core/program.h"
+#include "common/numbers.h"
 
 #include <cmath>
 
@@ -31,22 +30,6 @@ std::int16_t waveSample(int column, float wave_length, float pi) {
 
 std::int16_t feedIndex(float wave_length) {
     return toInt16(static_cast<Real>(wave_length) - 1.0L);
-}
-
-void Program::computeWaveTables() {
-    WaveState& s = state_;
-    platform_.screen().clear();
-    for (int column = 0; column < table_size; ++column) {
-        const auto c = static_cast<std::size_t>(column);
-        s.wave2[c] = waveSample(column, s.waveLength2, s.pi);
-        s.wave1[c] = waveSample(column, s.waveLength1, s.pi);
-    }
-    s.prevWave2 = s.wave2;
-    s.prevWave1 = s.wave1;
-    // The record's index and samples as the counted loop leaves them.
-    s.column = table_size;
-    s.sample2 = s.wave2[table_size - 1];
-    s.sample1 = s.wave1[table_size - 1];
 }
 
 } // namespace tidepool

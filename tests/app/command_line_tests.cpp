@@ -3,11 +3,13 @@
 
 #include "app/command_line.h"
 #include "app/key_names.h"
+#include "platform/exit_status.h"
 #include "support/files_and_processes.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 
 namespace tidepool::testing {
@@ -59,9 +61,62 @@ TEST(CommandLine, HelpListsEveryOptionTheKeysAndTheExitStatuses) {
             EXPECT_LE(line.size(), 80U) << line;
         }
     }
+    // Every exit status the programs have is listed under its heading, and no other.
+    for (const char* binary : {TIDEPOOL_BIN, TIDEPOOL2_BIN}) {
+        const std::string help = runBinary(binary, {"--help"}).out;
+        const std::size_t heading = help.find("\nExit status:\n");
+        ASSERT_NE(heading, std::string::npos) << binary;
+        std::istringstream section(help.substr(heading + 14));
+        std::vector<int> listed;
+        for (std::string line; std::getline(section, line) && !line.empty();) {
+            if (line.size() > 5 && line.starts_with("  ") && std::isdigit(line[2]) != 0 &&
+                line.substr(3, 2) == "  ") {
+                listed.push_back(line[2] - '0');
+            }
+        }
+        EXPECT_EQ(listed, std::vector<int>(exit_status::all.begin(), exit_status::all.end()))
+            << binary;
+    }
     // Each program says what Ctrl+Break does in it.
     EXPECT_NE(runBinary(TIDEPOOL_BIN, {"-h"}).out.find("\"*Break*\""), std::string::npos);
     EXPECT_NE(runBinary(TIDEPOOL2_BIN, {"-h"}).out.find("at the next key"), std::string::npos);
+}
+
+TEST(CommandLine, AnOptionInTheTableThatNothingReadsIsRefusedNotTakenForAnother) {
+    // An option added to the table alone, before the parser reads it: a flag must not turn
+    // on another flag's setting, an option with a value must not be dropped unsaid.
+    std::vector<OptionDoc> docs = optionDocs();
+    docs.push_back({"--unread", "", "a flag nothing reads"});
+    docs.push_back({"--unread-value", "N", "an option nothing reads"});
+    for (const std::vector<std::string_view>& args :
+         {std::vector<std::string_view>{"--unread"}, {"--unread-value", "3"}}) {
+        const CommandLine parsed = parseCommandLine(args, docs);
+        if (const auto* options = std::get_if<RunOptions>(&parsed)) {
+            ADD_FAILURE() << args[0] << " was taken: mute " << options->mute << ", headless "
+                          << options->headless;
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<CommandLineError>(parsed)) << args[0];
+        EXPECT_NE(std::get<CommandLineError>(parsed).message.find(args[0]), std::string::npos);
+    }
+}
+
+TEST(CommandLine, EachFlagOfTheTableDoesWhatNoOtherDoes) {
+    std::vector<std::pair<std::string_view, RunOptions>> seen;
+    for (const OptionDoc& doc : optionDocs()) {
+        if (!doc.argument.empty() || doc.name == "--help" || doc.name == "--version") {
+            continue;
+        }
+        const CommandLine parsed = parseCommandLine({doc.name});
+        ASSERT_TRUE(std::holds_alternative<RunOptions>(parsed)) << doc.name;
+        const RunOptions& options = std::get<RunOptions>(parsed);
+        EXPECT_NE(options, RunOptions{}) << doc.name << " changed nothing";
+        for (const auto& [name, other] : seen) {
+            EXPECT_NE(options, other) << doc.name << " does what " << name << " does";
+        }
+        seen.emplace_back(doc.name, options);
+    }
+    EXPECT_GE(seen.size(), 2U);
 }
 
 TEST(CommandLine, VersionGivesTheNameAndTheProjectsVersion) {

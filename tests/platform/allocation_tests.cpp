@@ -5,7 +5,7 @@
 #include "core/program.h"
 #include "core/rules.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/record/recorder.h"
+#include "platform/recorder.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

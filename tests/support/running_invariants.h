@@ -5,7 +5,7 @@
 
 #include "core/program.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/record/recorder.h"
+#include "platform/recorder.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "core/rules.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/pc/speaker_timeline.h"
-#include "platform/record/recorder.h"
+#include "platform/recorder.h"
 #include "platform/run_options.h"
 
 #include <gtest/gtest.h>

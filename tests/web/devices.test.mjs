@@ -4,7 +4,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
-import { startSession, waitForState } from './support.mjs';
+import { devices, startSession, waitForState } from './support.mjs';
 
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
@@ -14,20 +14,6 @@ after(async () => {
     assert.deepEqual(session.foreign, [], 'no request leaves the page\'s origin');
     await session.close();
 });
-
-const touch = { isMobile: true, hasTouch: true };
-/// The devices a learner meets: CSS viewport, device pixels per CSS pixel, touch or not.
-const devices = {
-    'phone 320 x 480': { viewport: { width: 320, height: 480 }, deviceScaleFactor: 2, ...touch },
-    'phone 390 x 844': { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, ...touch },
-    'phone 844 x 390 (landscape)': { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, ...touch },
-    'tablet 820 x 1180': { viewport: { width: 820, height: 1180 }, deviceScaleFactor: 2, ...touch },
-    'tablet 1180 x 820 (landscape)': { viewport: { width: 1180, height: 820 }, deviceScaleFactor: 2, ...touch },
-    'laptop 1366 x 768': { viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1 },
-    'laptop 1280 x 800 at 125 %': { viewport: { width: 1024, height: 640 }, deviceScaleFactor: 1.25 },
-    'laptop 1920 x 1080 at 150 %': { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1.5 },
-    '4K screen at 200 %': { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 2 },
-};
 
 async function openOn(device, query) {
     const context = await session.browser.newContext(devices[device]);
@@ -401,6 +387,8 @@ describe('the keyboard alone', () => {
         await page.keyboard.press('3');
         await page.keyboard.press('ArrowRight');
         await readoutHas(page, 'wave 2: 203.5');
+        // Said once the readout has settled.
+        await page.waitForFunction(() => document.getElementById('view').ariaLabel.includes('203.5'));
         const name = await page.getAttribute('#view', 'aria-label');
         assert.match(name, /tidepool2/);
         for (const part of ['zero-based beams', 'wave 1: 150.9', 'wave 2: 203.5', 'beam 10']) {
@@ -526,7 +514,7 @@ describe('the link', () => {
 });
 
 describe('embedding', () => {
-    test('?embed in a 720 x 540 frame: the picture at 640 x 480 CSS px at least, the readout, no page around', async () => {
+    test('?embed in a 720 x 540 frame: the picture at 640 x 480 CSS px at least, the readout, only the frame\'s controls', async () => {
         const context = await session.browser.newContext({ viewport: { width: 1000, height: 800 } });
         const host = await context.newPage();
         await host.setContent(`<iframe src="${session.server.url}?program=tidepool&embed" width="720" height="540"
@@ -536,12 +524,20 @@ describe('embedding', () => {
         const at = await frame.evaluate(() => {
             const seen = (id) => getComputedStyle(document.getElementById(id)).display !== 'none';
             const view = document.getElementById('view').getBoundingClientRect();
-            return { header: seen('controls') && document.querySelector('header').offsetHeight > 0,
+            const shown = [...document.querySelectorAll('header button, header input, header select')]
+                .filter((control) => control.getBoundingClientRect().width > 0).map((control) => control.id);
+            const clear = [...document.querySelectorAll('header button, header input')].every((control) => {
+                const r = control.getBoundingClientRect();
+                return r.width === 0 || r.left >= view.right || r.bottom <= view.top;
+            });
+            return { shown, clear, programs: seen('programs'),
                      keys: seen('keys'), view: [view.width, view.height],
                      readout: document.getElementById('readout').getBoundingClientRect().bottom,
                      wide: document.documentElement.scrollWidth };
         });
-        assert.equal(at.header, false, 'no header');
+        assert.deepEqual(at.shown, ['fullscreen', 'pad-toggle', 'mute', 'volume'], 'the frame\'s own controls alone');
+        assert.ok(at.clear, 'the controls beside the picture, not over it');
+        assert.equal(at.programs, false, 'no program choice');
         assert.equal(at.keys, false, 'no key list');
         console.log(`# in a 720 x 540 frame: picture ${at.view.join(' x ')} CSS px`);
         assert.ok(at.view[0] >= 640 && at.view[1] >= 480, `the picture is ${at.view.join(' x ')}`);

@@ -83,12 +83,12 @@ describe('the picture in words', () => {
     const listen = (page) => page.evaluate(() => {
         window.listener?.disconnect();
         window.heard = [];
-        window.listener = new MutationObserver(() => window.heard.push(document.getElementById('description').textContent));
-        window.listener.observe(document.getElementById('description'), { childList: true, characterData: true, subtree: true });
+        window.listener = new MutationObserver(() => window.heard.push(document.getElementById('readout-said').textContent));
+        window.listener.observe(document.getElementById('readout-said'), { childList: true, characterData: true, subtree: true });
     });
     const heard = (page) => page.evaluate(() => window.heard);
     const described = (page, text) => page.waitForFunction(
-        (t) => document.getElementById('description').textContent.includes(t), text, { timeout: 10000 });
+        (t) => document.getElementById('readout-said').textContent.includes(t), text, { timeout: 10000 });
 
     test('is beside the picture\'s name and is announced once after a key, and once after a held key', async () => {
         const page = await open('?program=tidepool');
@@ -102,7 +102,7 @@ describe('the picture in words', () => {
         await page.keyboard.press('x');
         await waitForState(page, 'running');
         await described(page, 'Wave 1 is 150.9 pixels long, wave 2 185.0 pixels.');
-        assert.match(await page.locator('#description').textContent(),
+        assert.match(await page.locator('#readout-said').textContent(),
                      /They are in step again every 819 pixels; beats across the 640 pixels: 0\.8\. .*: 60 pixels a second\.$/);
 
         // One key: one announcement, of the values it set.
@@ -122,7 +122,7 @@ describe('the picture in words', () => {
         await page.keyboard.up('ArrowDown');
         await readoutHas(page, 'wave 1: 43.7');
         await described(page, 'Wave 1 is 43.7 pixels long');
-        assert.deepEqual(await heard(page), [await page.locator('#description').textContent()]);
+        assert.deepEqual(await heard(page), [await page.locator('#readout-said').textContent()]);
         await page.context().close();
     });
 
@@ -179,8 +179,8 @@ describe('the page in each language', () => {
             assert.deepEqual(await audit(page), [], 'at the title');
             await page.keyboard.press('x');
             await waitForState(page, 'running');
-            await page.waitForFunction(() => document.getElementById('description').textContent !== '' &&
-                                             !document.getElementById('description').textContent.includes('title'));
+            await page.waitForFunction(() => document.getElementById('readout-said').textContent !== '' &&
+                                             !document.getElementById('readout-said').textContent.includes('title'));
             if (language !== 'en') assert.deepEqual(await englishLeft(page, language), [], 'no English left in the waves');
             assert.deepEqual(await audit(page), [], 'with the waves');
             await page.keyboard.press('Space');
@@ -214,13 +214,16 @@ describe('the page in each language', () => {
         const page = await session.open('?program=tidepool&type=x 1', context);
         await readoutHas(page, 'lines');
         assert.equal(await page.evaluate(() => document.documentElement.lang), 'fr');
-        assert.match(await page.locator('#readout').textContent(), /^onde 1\u00a0: 150,9 px/);
+        const parts = (page) => page.$$eval('#readout span', (spans) => spans.map((span) => span.textContent));
+        assert.deepEqual(await parts(page), ['tidepool \u2014', 'onde 1\u00a0: 150,9 px', 'onde 2\u00a0: 185,0 px', 'barre 10 px',
+                                             'lignes', '60 images/s']);
         await Promise.all([page.waitForNavigation(), page.selectOption('#language', 'es')]);
         await readoutHas(page, 'lines');
         const url = new URL(page.url());
         assert.equal(url.searchParams.get('lang'), 'es');
         assert.equal(url.searchParams.get('type'), 'x 1', 'the run as it stood');
-        assert.match(await page.locator('#readout').textContent(), /^onda 1: 150,9 px .* líneas · 60 imágenes\/s$/);
+        assert.deepEqual(await parts(page), ['tidepool \u2014', 'onda 1: 150,9 px', 'onda 2: 185,0 px', 'barra 10 px',
+                                             'líneas', '60 imágenes/s']);
         const pinned = await session.open('?program=tidepool&lang=de', context);
         await waitForState(pinned, 'title');
         assert.equal(await pinned.evaluate(() => document.documentElement.lang), 'de');

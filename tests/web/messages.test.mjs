@@ -2,7 +2,7 @@
 // choice of language, and the picture described from the program's values.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { beatLengthPx, describePicture, readoutText } from '../../src/platform/web/page/describe.js';
+import { beatLengthPx, describePicture, readoutParts } from '../../src/platform/web/page/describe.js';
 import { CATALOGUES, chooseLanguage, noticeText, placeholders, sayer } from '../../src/platform/web/page/messages.js';
 import { SET_UPS } from '../../src/platform/web/page/setups.js';
 
@@ -105,9 +105,9 @@ describe('the picture in words', () => {
     }
 
     test('the readout gives the numbers with their units, in the language\'s own way', () => {
-        assert.equal(readoutText(waves(150.91351, 185), say), 'wave 1: 150.9 px · wave 2: 185.0 px · beam 10 px · dots · 60 frames/s');
-        assert.equal(readoutText(waves(150.91351, 185, { fps: 0, drawing: 'chained beams' }), sayer('de')),
-                     'Welle 1: 150,9 px · Welle 2: 185,0 px · Balken 10 px · verkettete Balken · ohne Takt');
-        assert.equal(readoutText({ program: 'tidepool', waves: false }, say), 'tidepool');
+        assert.deepEqual(readoutParts(waves(150.91351, 185), say),
+                         ['wave 1: 150.9 px', 'wave 2: 185.0 px', 'beam 10 px', 'dots', '60 fps']);
+        assert.deepEqual(readoutParts(waves(150.91351, 185, { fps: 0, drawing: 'chained beams' }), sayer('de')),
+                         ['Welle 1: 150,9 px', 'Welle 2: 185,0 px', 'Balken 10 px', 'verkettete Balken', 'ohne Takt']);
     });
 });

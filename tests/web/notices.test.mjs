@@ -78,19 +78,24 @@ describe('notices', () => {
         await context.close();
     });
 
-    test('a recording and a screenshot say where they were saved', async () => {
+    test('a recording and a screenshot say which file downloaded; a recording says how it stops', async () => {
         const page = await running();
         await page.click('#record');
-        await statusIs(page, 'Recording\u2026 Ctrl+Shift+F5 stops');
+        await statusIs(page, 'Recording\u2026 press Record again to stop');
         const [saved] = await Promise.all([page.waitForEvent('download'),
                                            page.keyboard.press('Control+Shift+F5')]);
         assert.match(saved.suggestedFilename(), /^tidepool-\d{8}-\d{6}(-\d+)?\.gif$/);
-        await statusIs(page, 'Saved /downloads/' + saved.suggestedFilename());
+        await statusIs(page, saved.suggestedFilename() + ' downloaded');
+        // Started by the chord, the notice names the chord.
+        await page.keyboard.press('Control+Shift+F5');
+        await statusIs(page, 'Recording\u2026 Ctrl+Shift+F5 stops');
+        const [again] = await Promise.all([page.waitForEvent('download'), page.click('#record')]);
+        await statusIs(page, again.suggestedFilename() + ' downloaded');
 
         // The page's own Screenshot button says it the same way.
         const [shot] = await Promise.all([page.waitForEvent('download'), page.click('#screenshot')]);
         assert.match(shot.suggestedFilename(), /^tidepool-\d{8}-\d{6}\.png$/);
-        await statusIs(page, 'Saved /downloads/' + shot.suggestedFilename());
+        await statusIs(page, shot.suggestedFilename() + ' downloaded');
         assert.deepEqual(page.errors, []);
         await page.context().close();
     });

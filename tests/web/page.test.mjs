@@ -31,10 +31,11 @@ describe('the page', () => {
                 checked: document.querySelector('input[name=program]:checked').value,
                 width: document.getElementById('screen').width,
                 height: document.getElementById('screen').height,
-                hint: document.getElementById('sound-hint').textContent,
+                hint: [...document.getElementById('sound-hint').children]
+                    .filter((part) => getComputedStyle(part).display !== 'none').map((part) => part.textContent).join(''),
             }));
             assert.deepEqual(shown, { program, checked: program, width: 640, height: 480,
-                                      hint: 'click or press a key for sound' });
+                                      hint: 'Click or press a key for sound' });
             // The title's picture: the native one after the same time on the title differs
             // only in the prompt's blinking, so compare the text block above it.
             const differing = await page.evaluate(async () => {

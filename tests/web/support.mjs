@@ -17,6 +17,20 @@ export const nativeDir = process.env.TIDEPOOL_BIN_DIR || join(root, 'build');
 /// differ from the page's own).
 export const nextSiteDir = siteDir + '-next';
 
+export const touch = { isMobile: true, hasTouch: true };
+/// The devices a learner meets: CSS viewport, device pixels per CSS pixel, touch or not.
+export const devices = {
+    'phone 320 x 480': { viewport: { width: 320, height: 480 }, deviceScaleFactor: 2, ...touch },
+    'phone 390 x 844': { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, ...touch },
+    'phone 844 x 390 (landscape)': { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, ...touch },
+    'tablet 820 x 1180': { viewport: { width: 820, height: 1180 }, deviceScaleFactor: 2, ...touch },
+    'tablet 1180 x 820 (landscape)': { viewport: { width: 1180, height: 820 }, deviceScaleFactor: 2, ...touch },
+    'laptop 1366 x 768': { viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1 },
+    'laptop 1280 x 800 at 125 %': { viewport: { width: 1024, height: 640 }, deviceScaleFactor: 1.25 },
+    'laptop 1920 x 1080 at 150 %': { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1.5 },
+    '4K screen at 200 %': { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 2 },
+};
+
 export const TIMER_HZ = 1193182;
 export const SAMPLES_PER_TICK = 48000 * 2048 / TIMER_HZ;
 

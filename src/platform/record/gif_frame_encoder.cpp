@@ -1,7 +1,8 @@
 #include "platform/record/gif_frame_encoder.h"
 
+#include "platform/pc/row_difference.h"
+
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 namespace tidepool {
@@ -10,36 +11,6 @@ namespace {
 
 constexpr int width_px = Screen::width_px;
 constexpr std::uint64_t ones = 0x0101'0101'0101'0101;
-
-std::uint64_t eightAt(const std::uint8_t* p) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-/// The first column in from..to where the rows differ, or to + 1.
-int firstDifference(const std::uint8_t* a, const std::uint8_t* b, int from, int to) {
-    int x = from;
-    while (x + 8 <= to + 1 && eightAt(a + x) == eightAt(b + x)) {
-        x += 8;
-    }
-    while (x <= to && a[x] == b[x]) {
-        ++x;
-    }
-    return x;
-}
-
-/// The last column in from..to where the rows differ, or from - 1.
-int lastDifference(const std::uint8_t* a, const std::uint8_t* b, int from, int to) {
-    int x = to;
-    while (x - 7 >= from && eightAt(a + x - 7) == eightAt(b + x - 7)) {
-        x -= 8;
-    }
-    while (x >= from && a[x] == b[x]) {
-        --x;
-    }
-    return x;
-}
 
 std::size_t at(int x, int y) {
     return static_cast<std::size_t>(y) * width_px + static_cast<std::size_t>(x);
@@ -91,9 +62,9 @@ GifArea GifFrameEncoder::differingArea(Picture before, Picture after, const GifA
     for (int y = within.top; y <= within.bottom; ++y) {
         const std::uint8_t* a = before.data() + at(0, y);
         const std::uint8_t* b = after.data() + at(0, y);
-        const int first = firstDifference(a, b, within.left, within.right);
+        const int first = row_difference::firstDifference(a, b, within.left, within.right);
         if (first <= within.right) {
-            area.add(first, lastDifference(a, b, first, within.right), y);
+            area.add(first, row_difference::lastDifference(a, b, first, within.right), y);
         }
     }
     return area;
@@ -107,7 +78,7 @@ GifFrameEncoder::Frame GifFrameEncoder::plain(Picture after, const GifArea& area
         int x = area.left;
         while (x <= area.right) {
             const std::uint64_t same = run.value * ones;
-            while (x + 8 <= area.right + 1 && eightAt(row + x) == same) {
+            while (x + 8 <= area.right + 1 && row_difference::load8(row + x) == same) {
                 run.length += 8;
                 x += 8;
             }
@@ -192,8 +163,8 @@ void GifFrameEncoder::findRuns(Picture before, Picture after, const GifArea& are
             // Most of a frame's pixels lie in long runs of unchanged pixels: eight at once.
             if (!run.changed) {
                 const std::uint64_t same = run.value * ones;
-                while (x + 8 <= area.right + 1 && eightAt(now + x) == same &&
-                       eightAt(was + x) == same) {
+                while (x + 8 <= area.right + 1 && row_difference::load8(now + x) == same &&
+                       row_difference::load8(was + x) == same) {
                     run.length += 8;
                     x += 8;
                 }

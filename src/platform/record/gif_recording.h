@@ -2,11 +2,10 @@
 
 // The pictures shown during a run as an animated GIF, written to the file frame by frame as
 // they come, so that a recording of any length holds one picture in memory. The file is
-// opened, written and closed by GifOutput alone (gif_recording.cpp): every byte goes
-// through its one write function.
+// opened, written and closed by GifFile alone (gif_file.h), the one caller of giflib.
 
 #include "platform/record/gif_frame_encoder.h"
-#include "platform/record/recorder.h"
+#include "platform/recorder.h"
 
 #include <array>
 #include <cstdint>
@@ -16,7 +15,7 @@
 
 namespace tidepool {
 
-class GifOutput;
+class GifFile;
 class StampedFile;
 
 /// A recording of the pictures shown from `start_ns` of run time on (--gif, or the key
@@ -60,13 +59,12 @@ private:
     void begin(const Screen& screen);
     /// Writes the frame that turns `written_` into `shown_` within `area`, shown for
     /// `delay_cs`.
-    void putFrame(GifOutput& output, const Area& area, std::int64_t delay_cs);
-    void putImage(GifOutput& output, const GifFrameEncoder::Frame& frame, std::int64_t delay_cs);
+    void putFrame(GifFile& output, const Area& area, std::int64_t delay_cs);
     std::int64_t centisecondsAt(std::int64_t moment_ns) const;
 
     std::string path_;
     std::int64_t start_ns_;
-    std::unique_ptr<GifOutput> output_;
+    std::unique_ptr<GifFile> output_;
     /// The picture as the GIF shows it after the frame that waits to be written, and
     /// before it.
     std::array<std::uint8_t, Screen::width_px * Screen::height_px> shown_{};

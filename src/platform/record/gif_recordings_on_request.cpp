@@ -1,7 +1,7 @@
 // The recordings a person starts and stops: no GIF of their own, only GifRecording's.
 #include "platform/record/gif_recording.h"
 
-#include "platform/record/stamped_path.h"
+#include "platform/record/stamped_file.h"
 
 #include <iostream>
 #include <memory>

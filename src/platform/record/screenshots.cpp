@@ -2,7 +2,7 @@
 
 #include "common/quoted.h"
 #include "platform/record/png_writer.h"
-#include "platform/record/stamped_path.h"
+#include "platform/record/stamped_file.h"
 
 #include <iostream>
 #include <stdexcept>

@@ -3,7 +3,7 @@
 // The screen as PNG pictures: at the end of the run, after given frames, and whenever a
 // person asks for one.
 
-#include "platform/record/recorder.h"
+#include "platform/recorder.h"
 
 #include <cstdint>
 #include <set>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/pc/speaker_timeline.h"
-#include "platform/record/recorder.h"
 #include "platform/record/wav_writer.h"
+#include "platform/recorder.h"
 
 #include <string>
 

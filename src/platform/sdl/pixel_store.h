@@ -4,6 +4,7 @@
 // pixel: for everything that draws into the window's pixels.
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -29,7 +30,14 @@ template <int Bpp> void store(std::uint8_t* at, std::uint32_t value) {
     }
 }
 
-/// The same, for a size known only at run time.
+/// Stores `value` into columns from..to-1 of a line of `Bpp` bytes a pixel.
+template <int Bpp> void fill(std::uint8_t* line, int from, int to, std::uint32_t value) {
+    for (int column = from; column < to; ++column) {
+        store<Bpp>(line + static_cast<std::ptrdiff_t>(column) * Bpp, value);
+    }
+}
+
+/// Stores a pixel value, for a size known only at run time.
 inline void storeAny(std::uint8_t* at, int bytes_per_pixel, std::uint32_t value) {
     switch (bytes_per_pixel) {
     case 1:

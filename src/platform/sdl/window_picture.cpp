@@ -1,596 +1,63 @@
 #include "platform/sdl/window_picture.h"
 
-#include "platform/sdl/pixel_store.h"
-
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace tidepool::sdl {
 
-namespace {
-
-template <int Bpp> void fill(std::uint8_t* line, int from, int to, std::uint32_t value) {
-    for (int column = from; column < to; ++column) {
-        store<Bpp>(line + static_cast<std::ptrdiff_t>(column) * Bpp, value);
-    }
-}
-
-std::uint64_t load8(const std::uint8_t* at) {
-    std::uint64_t value = 0;
-    std::memcpy(&value, at, 8);
-    return value;
-}
-
-/// The bits in which 8 pixels differ, each pixel a byte.
-std::uint64_t differing8(const std::uint8_t* a, const std::uint8_t* b) {
-    return load8(a) ^ load8(b);
-}
-
-/// The first and last of the 8 pixels that differ, when some do.
-int firstByte(std::uint64_t differ) {
-    return (std::endian::native == std::endian::little ? std::countr_zero(differ)
-                                                       : std::countl_zero(differ)) /
-           8;
-}
-int lastByte(std::uint64_t differ) {
-    return 7 - (std::endian::native == std::endian::little ? std::countl_zero(differ)
-                                                           : std::countr_zero(differ)) /
-                   8;
-}
-
-/// One branch for 32 pixels: most of a changed row is as it was.
-bool same32(const std::uint8_t* a, const std::uint8_t* b) {
-    return ((load8(a) ^ load8(b)) | (load8(a + 8) ^ load8(b + 8)) |
-            (load8(a + 16) ^ load8(b + 16)) | (load8(a + 24) ^ load8(b + 24))) == 0;
-}
-
-/// Copies the pixels of `now` that differ from `old` in columns first..last into `old`, and
-/// hands each stretch of them to `changed(from, to)`, left to right.
-template <typename Changed>
-void takeChanges(const std::uint8_t* now, std::uint8_t* old, int first, int last,
-                 Changed&& changed) {
-    for (int x = first; x <= last;) {
-        if (last - x >= 31 && same32(now + x, old + x)) {
-            x += 32;
-        } else if (last - x >= 7) {
-            if (const std::uint64_t differ = differing8(now + x, old + x); differ != 0) {
-                std::memcpy(old + x, now + x, 8);
-                changed(x + firstByte(differ), x + lastByte(differ));
-            }
-            x += 8;
-        } else {
-            if (now[x] != old[x]) {
-                old[x] = now[x];
-                changed(x, x);
-            }
-            ++x;
-        }
-    }
-}
-
-std::int64_t area(const SDL_Rect& rect) {
-    return static_cast<std::int64_t>(rect.w) * rect.h;
-}
-
-} // namespace
-
-void WindowPicture::layout(int width, int height, int bytes_per_pixel,
-                           const std::array<std::uint32_t, 16>& colours, ScaleMode mode,
-                           bool byte_channels) {
-    width_ = std::max(width, 0);
-    height_ = std::max(height, 0);
-    bytes_per_pixel_ = std::clamp(bytes_per_pixel, 1, 4);
-    colours_ = colours;
-    place_ = placePicture(std::max(width_, 1), std::max(height_, 1), mode);
+void WindowPicture::layout(int width, int height, int bytes_per_pixel, const WindowColours& colours,
+                           ScaleMode mode, bool byte_channels) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    bytes_per_pixel = std::clamp(bytes_per_pixel, 1, 4);
+    place_ = placePicture(std::max(width, 1), std::max(height, 1), mode);
     smoothed_ =
-        place_.smoothed() && byte_channels && bytes_per_pixel_ >= 3 && width_ > 0 && height_ > 0;
+        place_.smoothed() && byte_channels && bytes_per_pixel >= 3 && width > 0 && height > 0;
     whole_ = true;
     if (smoothed_) {
-        layoutSmoothed();
+        smoothing_.layout(place_, width, height, bytes_per_pixel, colours);
         return;
     }
-    mixed_ = {};
-    line_ = {};
-    const int shown_w = place_.width;
-    const int shown_h = place_.height;
-    const int offset_x = place_.x;
-    const int offset_y = place_.y;
-    // Screen column x covers window columns edge_x_[x] up to edge_x_[x + 1]: nearest pixel,
-    // so that scaled down some columns cover none. Inside the window whatever its size.
-    for (int x = 0; x <= Screen::width_px; ++x) {
-        edge_x_[static_cast<std::size_t>(x)] = std::clamp(
-            offset_x + (x * shown_w + Screen::width_px - 1) / Screen::width_px, 0, width_);
-    }
-    for (int y = 0; y <= Screen::height_px; ++y) {
-        edge_y_[static_cast<std::size_t>(y)] = std::clamp(
-            offset_y + (y * shown_h + Screen::height_px - 1) / Screen::height_px, 0, height_);
+    smoothing_.release();
+    nearest_.layout(place_, width, height, bytes_per_pixel, colours);
+}
+
+void WindowPicture::keep(const Screen& screen, const ChangedRows& changes) {
+    for (int y = 0; y < Screen::height_px && changes.any; ++y) {
+        if (changes.rowChanged(y)) {
+            const std::size_t at =
+                static_cast<std::size_t>(y) * Screen::width_px +
+                static_cast<std::size_t>(changes.first[static_cast<std::size_t>(y)]);
+            const int length = changes.last[static_cast<std::size_t>(y)] -
+                               changes.first[static_cast<std::size_t>(y)] + 1;
+            std::memcpy(&shown_[at], &screen.pixels()[at], static_cast<std::size_t>(length));
+        }
     }
 }
 
 bool WindowPicture::paint(const Screen& screen, const ChangedRows& changes, Pixels pixels) {
     bands_.clear();
     if (smoothed_) {
-        return paintSmoothed(screen, changes, pixels);
+        const bool painted_whole =
+            smoothing_.paint(screen, changes, shown_, pixels, whole_, bands_);
+        // The window's pixels, when it has some again, lag behind.
+        whole_ = pixels.first_row == nullptr;
+        return painted_whole;
     }
     if (pixels.first_row == nullptr || whole_) {
-        for (int y = 0; y < Screen::height_px && changes.any; ++y) {
-            if (changes.rowChanged(y)) {
-                const std::size_t at =
-                    static_cast<std::size_t>(y) * Screen::width_px +
-                    static_cast<std::size_t>(changes.first[static_cast<std::size_t>(y)]);
-                const int length = changes.last[static_cast<std::size_t>(y)] -
-                                   changes.first[static_cast<std::size_t>(y)] + 1;
-                std::memcpy(&shown_[at], &screen.pixels()[at], static_cast<std::size_t>(length));
-            }
-        }
+        keep(screen, changes);
         if (pixels.first_row == nullptr) {
             whole_ = true; // the window's pixels, when it has some again, lag behind
             return false;
         }
-        switch (bytes_per_pixel_) {
-        case 1:
-            paintWhole<1>(pixels);
-            break;
-        case 2:
-            paintWhole<2>(pixels);
-            break;
-        case 3:
-            paintWhole<3>(pixels);
-            break;
-        default:
-            paintWhole<4>(pixels);
-            break;
-        }
+        nearest_.paintWhole(shown_, pixels);
         whole_ = false;
         return true;
     }
     if (!changes.any) {
         return false;
     }
-    switch (bytes_per_pixel_) {
-    case 1:
-        paintRows<1>(screen, changes, pixels);
-        break;
-    case 2:
-        paintRows<2>(screen, changes, pixels);
-        break;
-    case 3:
-        paintRows<3>(screen, changes, pixels);
-        break;
-    default:
-        paintRows<4>(screen, changes, pixels);
-        break;
-    }
-    return false;
-}
-
-template <int Bpp>
-void WindowPicture::convert(const std::uint8_t* row, int first, int last,
-                            std::uint8_t* line) const {
-    for (int x = first; x <= last; ++x) {
-        fill<Bpp>(line, edge_x_[static_cast<std::size_t>(x)],
-                  edge_x_[static_cast<std::size_t>(x) + 1],
-                  colours_[row[static_cast<std::size_t>(x)] & 0x0F]);
-    }
-}
-
-void WindowPicture::copyDown(int y, int left, int right, int bytes_per_pixel, Pixels px) const {
-    const int top = edge_y_[static_cast<std::size_t>(y)];
-    const int bottom = edge_y_[static_cast<std::size_t>(y) + 1];
-    const std::uint8_t* from = px.first_row + static_cast<std::ptrdiff_t>(top) * px.pitch +
-                               static_cast<std::ptrdiff_t>(left) * bytes_per_pixel;
-    const auto length = static_cast<std::size_t>(right - left) * bytes_per_pixel;
-    for (int row = top + 1; row < bottom; ++row) {
-        std::memcpy(px.first_row + static_cast<std::ptrdiff_t>(row) * px.pitch +
-                        static_cast<std::ptrdiff_t>(left) * bytes_per_pixel,
-                    from, length);
-    }
-}
-
-template <int Bpp> void WindowPicture::paintWhole(Pixels px) {
-    const std::uint32_t black = colours_[0];
-    auto line = [&](int row) { return px.first_row + static_cast<std::ptrdiff_t>(row) * px.pitch; };
-    const int picture_top = edge_y_[0];
-    const int picture_bottom = edge_y_[Screen::height_px];
-    for (int row = 0; row < height_; ++row) {
-        if (row < picture_top || row >= picture_bottom) {
-            fill<Bpp>(line(row), 0, width_, black);
-        }
-    }
-    for (int y = 0; y < Screen::height_px; ++y) {
-        const int top = edge_y_[static_cast<std::size_t>(y)];
-        if (top >= edge_y_[static_cast<std::size_t>(y) + 1]) {
-            continue; // scaled down, this row is not shown
-        }
-        fill<Bpp>(line(top), 0, edge_x_[0], black);
-        convert<Bpp>(&shown_[static_cast<std::size_t>(y) * Screen::width_px], 0,
-                     Screen::width_px - 1, line(top));
-        fill<Bpp>(line(top), edge_x_[Screen::width_px], width_, black);
-        copyDown(y, 0, width_, Bpp, px);
-    }
-}
-
-void WindowPicture::prefetchRow(const Screen& screen, const ChangedRows& changes, int y) const {
-    const std::size_t row_at = static_cast<std::size_t>(y) * Screen::width_px;
-    const int first = changes.first[static_cast<std::size_t>(y)];
-    const int last = changes.last[static_cast<std::size_t>(y)];
-    for (int x = first & ~(cache_line_bytes - 1); x <= last; x += cache_line_bytes) {
-        __builtin_prefetch(&screen.pixels()[row_at + static_cast<std::size_t>(x)]);
-        __builtin_prefetch(&shown_[row_at + static_cast<std::size_t>(x)]);
-    }
-}
-
-template <int Bpp>
-void WindowPicture::paintRows(const Screen& screen, const ChangedRows& changes, Pixels px) {
-    for (int y = 0; y < Screen::height_px; ++y) {
-        if (const int ahead = y + prefetch_rows;
-            ahead < Screen::height_px && changes.rowChanged(ahead)) {
-            prefetchRow(screen, changes, ahead);
-        }
-        if (!changes.rowChanged(y)) {
-            continue;
-        }
-        const std::size_t row_at = static_cast<std::size_t>(y) * Screen::width_px;
-        const std::uint8_t* now = &screen.pixels()[row_at];
-        std::uint8_t* old = &shown_[row_at];
-        const int top = edge_y_[static_cast<std::size_t>(y)];
-        const bool shows = top < edge_y_[static_cast<std::size_t>(y) + 1];
-        const bool tall = top + 1 < edge_y_[static_cast<std::size_t>(y) + 1];
-        std::uint8_t* line = px.first_row + static_cast<std::ptrdiff_t>(top) * px.pitch;
-        const int last = changes.last[static_cast<std::size_t>(y)];
-        int changed_first = -1;
-        int changed_last = -1;
-        auto changed = [&](int from, int to) {
-            changed_first = changed_first < 0 ? from : changed_first;
-            changed_last = to;
-            if (shows) {
-                convert<Bpp>(now, from, to, line);
-                if (tall) {
-                    copyDown(y, edge_x_[static_cast<std::size_t>(from)],
-                             edge_x_[static_cast<std::size_t>(to) + 1], Bpp, px);
-                }
-            }
-        };
-        takeChanges(now, old, changes.first[static_cast<std::size_t>(y)], last, changed);
-        if (changed_last < 0 || !shows) {
-            continue;
-        }
-        const int left = edge_x_[static_cast<std::size_t>(changed_first)];
-        const int right = edge_x_[static_cast<std::size_t>(changed_last) + 1];
-        if (left >= right) {
-            continue; // scaled down, these columns are not shown
-        }
-        addBand(SDL_Rect{left, top, right - left, edge_y_[static_cast<std::size_t>(y) + 1] - top});
-    }
-}
-
-void WindowPicture::addBand(const SDL_Rect& rect) {
-    if (!bands_.empty()) {
-        // Rows come top to bottom: the band grows down to this one, across both.
-        SDL_Rect& band = bands_.back();
-        const int left = std::min(band.x, rect.x);
-        const int right = std::max(band.x + band.w, rect.x + rect.w);
-        const int bottom = std::max(band.y + band.h, rect.y + rect.h);
-        const SDL_Rect merged{left, band.y, right - left, bottom - band.y};
-        if (area(merged) <= area(band) + area(rect) + request_cost_px) {
-            band = merged;
-            return;
-        }
-    }
-    bands_.push_back(rect);
-}
-
-// --- Smoothed -------------------------------------------------------------------------
-
-namespace {
-
-/// Mixing pixel values byte by byte: two bytes of a value in each half of a 64-bit word, so
-/// that 65536 shares of 255 fit in each 32-bit lane.
-std::uint64_t evenBytes(std::uint32_t value) {
-    return (value & 0xFFU) | (static_cast<std::uint64_t>(value & 0xFF0000U) << 16);
-}
-std::uint64_t oddBytes(std::uint32_t value) {
-    return ((value >> 8) & 0xFFU) | (static_cast<std::uint64_t>((value >> 24) & 0xFFU) << 32);
-}
-
-struct Mix {
-    std::uint64_t even = 0;
-    std::uint64_t odd = 0;
-    void add(std::uint32_t value, std::uint32_t share) {
-        even += evenBytes(value) * share;
-        odd += oddBytes(value) * share;
-    }
-    std::uint32_t value() const {
-        constexpr std::uint64_t half = 0x0000'8000'0000'8000ULL; // rounds to the nearest
-        const std::uint64_t e = even + half;
-        const std::uint64_t o = odd + half;
-        return static_cast<std::uint32_t>(((e >> 16) & 0xFFU) | (((o >> 16) & 0xFFU) << 8) |
-                                          (((e >> 48) & 0xFFU) << 16) |
-                                          (((o >> 48) & 0xFFU) << 24));
-    }
-};
-
-constexpr std::uint32_t whole_share = 65536;
-
-/// Two pixel values mixed, `share` of 65536 of the second: most smoothed pixels mix two.
-[[gnu::always_inline]] inline std::uint32_t mixTwo(std::uint32_t a, std::uint32_t b,
-                                                   std::uint32_t share) {
-    Mix mix;
-    mix.add(a, whole_share - share);
-    mix.add(b, share);
-    return mix.value();
-}
-
-} // namespace
-
-void WindowPicture::Axis::build(int screen_px, int window_px) {
-    taps.assign(static_cast<std::size_t>(window_px), {});
-    weights.clear();
-    reach_first.assign(static_cast<std::size_t>(screen_px), window_px);
-    reach_last.assign(static_cast<std::size_t>(screen_px), -1);
-    // In units of 1 / (screen_px * window_px) of the picture's length: screen pixel c spans
-    // [c * window_px, (c + 1) * window_px), window pixel p spans [p * screen_px, ...).
-    const auto n = static_cast<std::int64_t>(screen_px);
-    const auto m = static_cast<std::int64_t>(window_px);
-    for (std::int64_t p = 0; p < m; ++p) {
-        const std::int64_t begin = p * n;
-        const std::int64_t end = begin + n;
-        const std::int64_t first = begin / m;
-        const std::int64_t last = (end - 1) / m;
-        Taps& tap = taps[static_cast<std::size_t>(p)];
-        tap.first = static_cast<int>(first);
-        tap.count = static_cast<int>(last - first + 1);
-        tap.weights_at = static_cast<int>(weights.size());
-        std::uint32_t given = 0;
-        std::size_t largest = weights.size();
-        for (std::int64_t c = first; c <= last; ++c) {
-            const std::int64_t covered = std::min((c + 1) * m, end) - std::max(c * m, begin);
-            const auto share = static_cast<std::uint32_t>((covered * whole_share + n / 2) / n);
-            weights.push_back(share);
-            if (share > weights[largest]) {
-                largest = weights.size() - 1;
-            }
-            given += share;
-            auto& reach_f = reach_first[static_cast<std::size_t>(c)];
-            auto& reach_l = reach_last[static_cast<std::size_t>(c)];
-            reach_f = std::min(reach_f, static_cast<int>(p));
-            reach_l = std::max(reach_l, static_cast<int>(p));
-        }
-        // The shares add up to the whole: the rounding goes to the largest.
-        weights[largest] += whole_share - given;
-    }
-}
-
-void WindowPicture::layoutSmoothed() {
-    across_.build(Screen::width_px, place_.width);
-    down_.build(Screen::height_px, place_.height);
-    // Room for the screen rows that the window rows of any one screen row mix.
-    int span = 1;
-    for (int y = 0; y < Screen::height_px; ++y) {
-        const Taps& top = down_.taps[static_cast<std::size_t>(
-            std::min(down_.reach_first[static_cast<std::size_t>(y)], place_.height - 1))];
-        const Taps& bottom = down_.taps[static_cast<std::size_t>(
-            std::max(down_.reach_last[static_cast<std::size_t>(y)], 0))];
-        span = std::max(span, bottom.first + bottom.count - top.first);
-    }
-    // What painting the whole picture costs, in pixel values mixed: the screen rows mixed
-    // across as the whole paint goes down, and every window pixel mixed down.
-    std::int64_t rows_mixed = 0;
-    for (int row = 0, held_first = 0, held_end = 0; row < place_.height; ++row) {
-        const Taps& tap = down_.taps[static_cast<std::size_t>(row)];
-        if (tap.first < held_first || tap.first + tap.count > held_end) {
-            held_first = tap.first;
-            held_end = tap.first + tap.count;
-            rows_mixed += tap.count;
-        }
-    }
-    whole_cost_ = rows_mixed * static_cast<std::int64_t>(across_.weights.size()) +
-                  static_cast<std::int64_t>(down_.weights.size()) * place_.width;
-    mixed_.assign(static_cast<std::size_t>(place_.width) * static_cast<std::size_t>(span), 0);
-    line_.assign(static_cast<std::size_t>(place_.width), 0);
-    mixed_first_ = 0;
-    mixed_rows_ = 0;
-}
-
-void WindowPicture::mixAcross(int y, int from, int to) {
-    const std::uint8_t* row = &shown_[static_cast<std::size_t>(y) * Screen::width_px];
-    std::uint32_t* mixed = &mixed_[static_cast<std::size_t>(y - mixed_first_) * line_.size()];
-    for (int p = from; p <= to; ++p) {
-        const Taps& tap = across_.taps[static_cast<std::size_t>(p)];
-        if (tap.count == 1) {
-            mixed[p] = colours_[row[tap.first] & 0x0F];
-            continue;
-        }
-        if (tap.count == 2) {
-            mixed[p] = mixTwo(colours_[row[tap.first] & 0x0F], colours_[row[tap.first + 1] & 0x0F],
-                              across_.weights[static_cast<std::size_t>(tap.weights_at + 1)]);
-            continue;
-        }
-        Mix mix;
-        for (int i = 0; i < tap.count; ++i) {
-            mix.add(colours_[row[tap.first + i] & 0x0F],
-                    across_.weights[static_cast<std::size_t>(tap.weights_at + i)]);
-        }
-        mixed[p] = mix.value();
-    }
-}
-
-template <int Bpp> void WindowPicture::writeSmoothedRow(int row, int from, int to, Pixels px) {
-    const Taps& tap = down_.taps[static_cast<std::size_t>(row)];
-    const std::size_t stride = line_.size();
-    const std::uint32_t* values =
-        &mixed_[static_cast<std::size_t>(tap.first - mixed_first_) * stride];
-    if (tap.count == 2) {
-        const std::uint32_t share = down_.weights[static_cast<std::size_t>(tap.weights_at + 1)];
-        const std::uint32_t* below = values + stride;
-        for (int p = from; p <= to; ++p) {
-            line_[static_cast<std::size_t>(p)] = mixTwo(values[p], below[p], share);
-        }
-        values = line_.data();
-    } else if (tap.count > 2) {
-        for (int p = from; p <= to; ++p) {
-            Mix mix;
-            for (int i = 0; i < tap.count; ++i) {
-                mix.add(values[static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(p)],
-                        down_.weights[static_cast<std::size_t>(tap.weights_at + i)]);
-            }
-            line_[static_cast<std::size_t>(p)] = mix.value();
-        }
-        values = line_.data();
-    }
-    std::uint8_t* line = px.first_row + static_cast<std::ptrdiff_t>(place_.y + row) * px.pitch +
-                         static_cast<std::ptrdiff_t>(place_.x) * Bpp;
-    // Runs are a few pixels long: a loop, not a call to memcpy.
-    for (int p = from; p <= to; ++p) {
-        store<Bpp>(line + static_cast<std::ptrdiff_t>(p) * Bpp, values[p]);
-    }
-}
-
-void WindowPicture::writeSmoothedRow(int row, int from, int to, Pixels px) {
-    if (bytes_per_pixel_ == 4) {
-        writeSmoothedRow<4>(row, from, to, px);
-    } else {
-        writeSmoothedRow<3>(row, from, to, px);
-    }
-}
-
-void WindowPicture::fillBorders(Pixels px) {
-    const std::uint32_t black = colours_[0];
-    for (int row = 0; row < height_; ++row) {
-        std::uint8_t* line = px.first_row + static_cast<std::ptrdiff_t>(row) * px.pitch;
-        const bool inside = row >= place_.y && row < place_.y + place_.height;
-        if (bytes_per_pixel_ == 4) {
-            if (inside) {
-                fill<4>(line, 0, place_.x, black);
-                fill<4>(line, place_.x + place_.width, width_, black);
-            } else {
-                fill<4>(line, 0, width_, black);
-            }
-        } else if (inside) {
-            fill<3>(line, 0, place_.x, black);
-            fill<3>(line, place_.x + place_.width, width_, black);
-        } else {
-            fill<3>(line, 0, width_, black);
-        }
-    }
-}
-
-std::int64_t WindowPicture::runCost(int y, int first, int last) const {
-    const int from = across_.reach_first[static_cast<std::size_t>(first)];
-    const int to = across_.reach_last[static_cast<std::size_t>(last)];
-    const Taps& left = across_.taps[static_cast<std::size_t>(from)];
-    const Taps& right = across_.taps[static_cast<std::size_t>(to)];
-    const Taps& top =
-        down_.taps[static_cast<std::size_t>(down_.reach_first[static_cast<std::size_t>(y)])];
-    const Taps& bottom =
-        down_.taps[static_cast<std::size_t>(down_.reach_last[static_cast<std::size_t>(y)])];
-    const std::int64_t rows = bottom.first + bottom.count - top.first;
-    const std::int64_t across = right.weights_at + right.count - left.weights_at;
-    const std::int64_t down = bottom.weights_at + bottom.count - top.weights_at;
-    return rows * across + down * (to - from + 1);
-}
-
-void WindowPicture::paintSmoothedRun(int y, int first, int last, Pixels px, int& row_from,
-                                     int& row_to) {
-    const int from = across_.reach_first[static_cast<std::size_t>(first)];
-    const int to = across_.reach_last[static_cast<std::size_t>(last)];
-    const int top = down_.reach_first[static_cast<std::size_t>(y)];
-    const int bottom = down_.reach_last[static_cast<std::size_t>(y)];
-    // The screen rows those window rows mix, mixed across here and now: a store of every
-    // row mixed would be read where the caches no longer hold it.
-    const Taps& first_tap = down_.taps[static_cast<std::size_t>(top)];
-    const Taps& last_tap = down_.taps[static_cast<std::size_t>(bottom)];
-    mixed_first_ = first_tap.first;
-    mixed_rows_ = 0; // holds only these columns
-    for (int r = first_tap.first; r < last_tap.first + last_tap.count; ++r) {
-        mixAcross(r, from, to);
-    }
-    for (int row = top; row <= bottom; ++row) {
-        writeSmoothedRow(row, from, to, px);
-    }
-    row_from = std::min(row_from, from);
-    row_to = std::max(row_to, to);
-}
-
-bool WindowPicture::paintSmoothed(const Screen& screen, const ChangedRows& changes, Pixels px) {
-    bool whole = whole_ || px.first_row == nullptr;
-    // Shrunk far, one changed pixel remixes many: once the runs so far have cost as much as
-    // the whole picture, the rest of the frame is painted whole.
-    std::int64_t spent = 0;
-    // Each run of changed pixels is mixed across, and the window pixels it reaches are mixed
-    // down, with the rows around it as they stand: a window pixel that a later run reaches
-    // too is mixed again then, from what has changed by then, so the last mix holds every
-    // change.
-    for (int y = 0; y < Screen::height_px && changes.any; ++y) {
-        if (const int ahead = y + prefetch_rows;
-            ahead < Screen::height_px && changes.rowChanged(ahead)) {
-            prefetchRow(screen, changes, ahead);
-        }
-        if (!changes.rowChanged(y)) {
-            continue;
-        }
-        const std::size_t at = static_cast<std::size_t>(y) * Screen::width_px;
-        const std::uint8_t* now = &screen.pixels()[at];
-        std::uint8_t* old = &shown_[at];
-        int first = -1;
-        int last = -1;
-        // What the row's runs reach across: one band for the row, as unsmoothed.
-        int row_from = place_.width;
-        int row_to = -1;
-        const int end = changes.last[static_cast<std::size_t>(y)];
-        auto paintRun = [&] {
-            spent += runCost(y, first, last);
-            if (spent > whole_cost_) {
-                whole = true;
-                return;
-            }
-            paintSmoothedRun(y, first, last, px, row_from, row_to);
-        };
-        auto changed = [&](int from, int to) {
-            if (first >= 0 && from - last > run_gap_px && !whole) {
-                paintRun();
-                first = -1;
-            }
-            first = first < 0 ? from : first;
-            last = to;
-        };
-        takeChanges(now, old, changes.first[static_cast<std::size_t>(y)], end, changed);
-        if (first >= 0 && !whole) {
-            paintRun();
-        }
-        if (row_from <= row_to && !whole) {
-            const int top = down_.reach_first[static_cast<std::size_t>(y)];
-            const int bottom = down_.reach_last[static_cast<std::size_t>(y)];
-            addBand(SDL_Rect{place_.x + row_from, place_.y + top, row_to - row_from + 1,
-                             bottom - top + 1});
-        }
-    }
-    if (px.first_row == nullptr) {
-        whole_ = true;
-        return false;
-    }
-    if (whole) {
-        fillBorders(px);
-        // Window row by window row, the screen rows it mixes across the whole width, each
-        // mixed once while the rows that follow still mix it.
-        mixed_rows_ = 0;
-        for (int row = 0; row < place_.height; ++row) {
-            const Taps& tap = down_.taps[static_cast<std::size_t>(row)];
-            if (tap.first < mixed_first_ || tap.first + tap.count > mixed_first_ + mixed_rows_) {
-                mixed_first_ = tap.first;
-                mixed_rows_ = tap.count;
-                for (int r = tap.first; r < tap.first + tap.count; ++r) {
-                    mixAcross(r, 0, place_.width - 1);
-                }
-            }
-            writeSmoothedRow(row, 0, place_.width - 1, px);
-        }
-        mixed_rows_ = 0;
-        bands_.clear();
-        whole_ = false;
-        return true;
-    }
+    nearest_.paintChanges(screen, changes, shown_, pixels, bands_);
     return false;
 }
 

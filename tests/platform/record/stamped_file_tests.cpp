@@ -2,7 +2,7 @@
 // own, in any number of runs saving in the same second.
 
 #include "platform/record/gif_recording.h"
-#include "platform/record/stamped_path.h"
+#include "platform/record/stamped_file.h"
 #include "support/files_and_processes.h"
 
 #include <gtest/gtest.h>

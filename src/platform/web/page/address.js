@@ -12,11 +12,11 @@ const FLAGS = ['headless', 'mute', 'help', 'version'];
 /// tidepool2 --headless --type "x 3" --frames 100. ?mute and ?volume=N set the page's
 /// own sound controls, which stay the person's to change; the volume also goes to the
 /// program, which refuses a value out of range as on the command line. ?scale=sharp|crisp
-/// and ?embed are the page's alone.
-export function commandLine() {
+/// and ?embed are the page's alone. The options named in `leftOut` stay out.
+export function commandLine(leftOut = []) {
     const args = [];
     for (const [name, value] of params) {
-        if (PAGE_SETTINGS.includes(name)) continue;
+        if (PAGE_SETTINGS.includes(name) || leftOut.includes(name)) continue;
         args.push('--' + name);
         if (value !== '' || !FLAGS.includes(name)) args.push(value);
     }

@@ -52,15 +52,13 @@ export function describePicture(values, say) {
     return parts.join(' ');
 }
 
-/// The readout under the picture: the same numbers with their units.
-export function readoutText(values, say) {
-    if (!values.waves) return values.program;
-    return say('readout', {
-        program: values.program,
-        wave1: wavelength(values.waveLength1, say),
-        wave2: wavelength(values.waveLength2, say),
-        beam: say.number(values.beamWidth),
-        drawing: drawingName(values.drawing, say),
-        pace: values.fps > 0 ? say('readout.fps', { fps: say.number(values.fps) }) : say('readout.unpaced'),
-    });
+/// The readout's parts: the same numbers with their units, and the drawing and the pace.
+export function readoutParts(values, say) {
+    return [
+        say('readout.wave1', { wave1: wavelength(values.waveLength1, say) }),
+        say('readout.wave2', { wave2: wavelength(values.waveLength2, say) }),
+        say('readout.beam', { beam: say.number(values.beamWidth) }),
+        drawingName(values.drawing, say),
+        values.fps > 0 ? say('readout.fps', { fps: say.number(values.fps) }) : say('readout.unpaced'),
+    ];
 }

@@ -12,6 +12,9 @@ import { wakeSleepers } from './visibility.js';
 /// REPEAT_MS, as a PC keyboard's defaults.
 const REPEAT_DELAY_MS = 500;
 const REPEAT_MS = 100;
+/// A finger on a pad key presses it once it is lifted, or once it has stayed this long
+/// without the browser taking the touch for a scroll: a swipe over the pad scrolls.
+const TOUCH_SETTLE_MS = 120;
 
 /// Each pad key by its name as --type spells it: the browser key it stands for, and
 /// whether holding it repeats.
@@ -56,10 +59,21 @@ function controlTakes(target, event) {
     return false;
 }
 
+/// Whether the picture is in view: in a lesson's frame scrolled out of sight the keys are
+/// the lesson's (its arrows, PageDown and Space scroll it), not held for the program.
+let inView = true;
+
+/// A key or a tap the program takes on its title: the page shows at once that it was taken.
+function showTaken() {
+    if (tidepool.state === 'title') $('starting').hidden = false;
+}
+
 function onKeyDown(event) {
     resumeSound();
     if (event.metaKey) return; // the system's own shortcuts
     if (event.key === 'Tab') return; // the page's: it moves through the controls
+    if (event.target instanceof Element && event.target.closest('dialog')) return; // the dialog's
+    if (!inView && params.has('embed')) return;
     if (event.key === 'Enter' && event.altKey) {
         event.preventDefault();
         toggleFullscreen();
@@ -70,7 +84,7 @@ function onKeyDown(event) {
         target !== document.body) {
         // A control gives the keys back to the picture.
         event.preventDefault();
-        $('view').focus();
+        $('view').focus({ preventScroll: true });
         return;
     }
     if (controlTakes(target, event)) return;
@@ -78,12 +92,14 @@ function onKeyDown(event) {
         return; // no program reads them (a run on virtual time takes its keys from --type)
     }
     event.preventDefault();
+    if (!event.ctrlKey && !event.altKey) showTaken();
     queueKey({ code: event.code, key: event.key, modifiers: modifiers(event) });
 }
 
 /// A pad key by its --type name, as if it were typed on the keyboard.
 function pressPadKey(name) {
     if (tidepool.state === 'ended' || params.has('headless')) return;
+    showTaken();
     const press = PAD_KEYS[name];
     queueKey({ code: press.code, key: press.key, modifiers: 0 });
 }
@@ -106,10 +122,13 @@ export function clearKeys() {
 }
 
 let repeatTimer = 0;
+/// The press a finger has yet to make: done once the finger is lifted or has settled.
+let pendingPress = null;
 
 function stopRepeat() {
     clearTimeout(repeatTimer);
     repeatTimer = 0;
+    if (pendingPress) pendingPress.cancel();
 }
 
 function wirePad() {
@@ -120,13 +139,37 @@ function wirePad() {
             event.preventDefault(); // the focus stays where the keys go
             resumeSound();
             stopRepeat();
-            pressPadKey(name);
-            if (!PAD_KEYS[name].repeats) return;
-            const again = () => {
-                pressPadKey(name);
-                repeatTimer = setTimeout(again, REPEAT_MS);
+            const repeat = () => {
+                if (!PAD_KEYS[name].repeats) return;
+                const again = () => {
+                    pressPadKey(name);
+                    repeatTimer = setTimeout(again, REPEAT_MS);
+                };
+                repeatTimer = setTimeout(again, REPEAT_DELAY_MS);
             };
-            repeatTimer = setTimeout(again, REPEAT_DELAY_MS);
+            if (event.pointerType !== 'touch') {
+                pressPadKey(name);
+                repeat();
+                return;
+            }
+            // A finger: pressed when lifted or settled; a scroll (pointercancel) drops it.
+            const timer = setTimeout(() => press.now(), TOUCH_SETTLE_MS);
+            const press = {
+                now() {
+                    clearTimeout(timer);
+                    pendingPress = null;
+                    pressPadKey(name);
+                },
+                cancel() {
+                    clearTimeout(timer);
+                    pendingPress = null;
+                },
+            };
+            pendingPress = press;
+            repeat();
+        });
+        button.addEventListener('pointerup', () => {
+            if (pendingPress) pendingPress.now();
         });
         // The keyboard's Enter or Space on the button: a click with no pointer.
         button.addEventListener('click', (event) => {
@@ -139,10 +182,16 @@ function wirePad() {
     $('pad').addEventListener('pointerout', (event) => {
         if (event.target instanceof HTMLButtonElement) stopRepeat();
     });
-    // On the title screen a tap on the picture is the key that ends it.
-    $('view').addEventListener('pointerdown', () => {
-        if (tidepool.state === 'title') queueKey({ code: 'Enter', key: 'Enter', modifiers: 0 });
+    // On the title screen a tap on the picture is the key that ends it: a tap, not a
+    // swipe that begins on it (the browser makes no click of a swipe).
+    $('view').addEventListener('click', () => {
+        if (tidepool.state !== 'title' || params.has('headless')) return;
+        showTaken();
+        queueKey({ code: 'Enter', key: 'Enter', modifiers: 0 });
     });
+    new IntersectionObserver((seen) => {
+        inView = seen[seen.length - 1].isIntersecting;
+    }).observe($('view'));
 }
 
 export function listenForKeys() {

@@ -47,10 +47,14 @@ function typedAhead() {
     return words.slice(1);
 }
 
-/// A new run: its keys start from the address's.
-export function restartLink() {
+/// Whether the run shown takes the keys the address typed ahead (not a fresh title's).
+let typesAhead = true;
+
+/// A new run: its keys start from the address's, or from none for a `fresh` title.
+export function restartLink(fresh = false) {
+    typesAhead = !fresh;
     applied.clear();
-    pending = typedAhead();
+    pending = fresh ? [] : typedAhead();
 }
 
 /// A key went into the program's keyboard buffer, by its --type name (Module.page.keyTyped;
@@ -99,7 +103,7 @@ export function currentLink() {
     else if (pace === null && params.has('fps')) link.set('fps', params.get('fps'));
     if (tidepool.state === 'running' || (tidepool.state === 'ended' && wavesShown())) {
         link.set('type', [TITLE_KEY, ...commands()].join(' '));
-    } else if (params.has('type')) {
+    } else if (params.has('type') && typesAhead) {
         link.set('type', params.get('type')); // the keys typed ahead have yet to come
     }
     for (const [name, value] of kept) link.append(name, value);

@@ -23,10 +23,6 @@ window.addEventListener('pointerdown', resumeSound, true);
 window.addEventListener('resize', layout);
 document.addEventListener('fullscreenchange', layout);
 new ResizeObserver(layout).observe($('screen-box'));
-// The picture's area leaves room for the controls above it however they wrap.
-new ResizeObserver(() => {
-    document.documentElement.style.setProperty('--header-height', $('header').offsetHeight + 'px');
-}).observe($('header'));
 wireControls();
 followVisibility();
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {

@@ -3,7 +3,8 @@
 // its scaling to device pixels, fullscreen and the screenshot.
 import { saveFile } from './downloads.js';
 import { PICTURE } from './figures.js';
-import { $, tidepool } from './status.js';
+import { $, tell, tidepool } from './status.js';
+import { words } from './words.js';
 
 const { width: WIDTH, height: HEIGHT } = PICTURE;
 
@@ -239,14 +240,25 @@ function paint(changed = null) {
     out.restore();
 }
 
+/// The whole page fullscreen (its layout then shows the picture, the readout, the pad and
+/// a strip of controls, the way out among them); a frame that does not allow it says so.
 export function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
-    else $('stage').requestFullscreen().catch(() => {});
+    else if (!document.fullscreenEnabled) tell(words.fullscreenRefused);
+    else document.documentElement.requestFullscreen().catch(() => {});
+}
+
+/// Now in local time, as the program stamps its own files: YYYYMMDD-HHMMSS.
+function localStamp() {
+    const d = new Date();
+    const two = (n) => String(n).padStart(2, '0');
+    return `${d.getFullYear()}${two(d.getMonth() + 1)}${two(d.getDate())}-` +
+           `${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}`;
 }
 
 export function saveScreenshot() {
     canvas.toBlob((blob) => {
-        const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
+        const stamp = localStamp();
         savedName = tidepool.program + '-' + stamp + '.png';
         saveFile(savedName, blob);
         savedNotice();

@@ -11,13 +11,13 @@ import {
     takePlacement, usePlacementRule, waitForDraw,
 } from './picture.js';
 import { clearKeys, nextKey } from './keys.js';
-import { recordingAtRun, recordingToggled } from './recording.js';
-import { playSound, restartSound } from './sound.js';
 import { say } from './language.js';
-import { noticeText } from './messages.js';
+import { forgetReadout, showReadout } from './readout.js';
+import { recordingAtRun, recordingByButton, recordingToggled } from './recording.js';
+import { playSound, restartSound } from './sound.js';
 import { $, tell, tidepool } from './status.js';
 import { sleep, wakeShownWaiters, wakeSleepers, whenShown } from './visibility.js';
-import { forgetValues, showValues } from './words.js';
+import { noticeForPeople, words } from './words.js';
 
 let stopRequested = false;
 let nextProgram = null;
@@ -26,13 +26,19 @@ let running = false; // from the start of a run until it has ended
 function setState(state, status) {
     tidepool.state = state;
     recordingAtRun(state, params.has('headless'));
+    $('loading').hidden = true;
+    if (state !== 'title') $('starting').hidden = true;
+    $('pad').inert = state === 'ended';
+    if (!tidepool.shown?.waves) showReadout();
     if (state === 'ended') {
         tidepool.exitStatus = status;
-        $('ended-text').textContent = say('ended.text', { program: tidepool.program });
-        forgetValues();
+        $('ended-text').textContent = words.ended(tidepool.program);
+        forgetReadout();
         // Not while another run follows at once (another program, a set-up).
         $('ended').hidden = params.has('headless') || nextProgram !== null;
-        if (!$('ended').hidden) $('again').focus();
+        // A page opened from a link offers its run again beside a fresh title.
+        $('replay').hidden = !params.has('type');
+        if (!$('ended').hidden) $('again').focus({ preventScroll: true });
         $('progress').hidden = true;
         running = false;
         showProgram(null); // nothing of the run is kept
@@ -61,7 +67,7 @@ const pageCalls = {
     setReadout(text, values) {
         tidepool.readout = text;
         tidepool.shown = values;
-        showValues({ program: tidepool.program, ...values });
+        showReadout(values);
         followAddress();
     },
     switchScaling,
@@ -70,7 +76,9 @@ const pageCalls = {
     nextKey,
     keyTyped,
     keyApplied,
-    showNotice: (text, ms) => tell(noticeText(text, say), ms),
+    showNotice(text, ms) {
+        tell(noticeForPeople(text, { byButton: recordingByButton() }), ms);
+    },
     savedName: lastSavedName,
     stopRequested() { return stopRequested; },
     waitForDraw,
@@ -96,11 +104,13 @@ const pageCalls = {
     sound: playSound,
 };
 
-export function start(name) {
+/// Starts `name` as the address asks, or `fresh`: at its title, without the keys a link typed.
+export function start(name, fresh = false) {
     if (running) return;
     running = true;
     tidepool.program = name;
     tidepool.state = 'loading'; // until the program shows its title
+    tidepool.readout = ''; // the run before's pace is not this one's
     tidepool.tones = [];
     tidepool.exitStatus = null;
     tidepool.progress = null;
@@ -109,8 +119,8 @@ export function start(name) {
     clearKeys();
     restartSound();
     $('messages').textContent = '';
-    showValues({ program: name, waves: false });
-    restartLink();
+    showReadout();
+    restartLink(fresh);
     for (const radio of document.querySelectorAll('input[name=program]')) {
         radio.checked = radio.value === name;
     }
@@ -124,7 +134,7 @@ export function start(name) {
     // The options become the program's Module: its memory and its files appear on it, and
     // every file the run writes becomes a download.
     const options = {
-        arguments: [name, ...commandLine()], page: pageCalls, print, printErr: print,
+        arguments: [name, ...commandLine(fresh ? ['type'] : [])], page: pageCalls, print, printErr: print,
         preRun: [() => deliverFiles(options.FS)],
         instantiateWasm: (imports, receive) => instantiateWasm(imports, receive, (why) => {
             print(`${name}: ${why}`);
@@ -153,10 +163,11 @@ export function switchTo(name) {
     }
 }
 
-export function startAgain() {
+/// Starts the program again at its title; `replay`: with the keys the page's link typed.
+export function startAgain(replay = false) {
     if (tidepool.state !== 'ended') return; // a second click of the same end
     lookForNewBuild();
-    start(tidepool.program);
+    start(tidepool.program, !replay);
 }
 
 /// Ends the run as its limits would (the Stop of a run on virtual time).

@@ -3,8 +3,8 @@
 import { params } from './address.js';
 import { versioned } from './build.js';
 import { CLOCKS_PER_TONE_TICK, SAMPLE_RATE_HZ as SAMPLE_RATE, TIMER_HZ } from './figures.js';
-import { say } from './language.js';
 import { $, tidepool } from './status.js';
+import { words } from './words.js';
 
 /// How far the sound trails the program's ticks: the program hands over its sound up
 /// to the moment it stands at, and the audio clock plays it this much later.
@@ -67,7 +67,7 @@ function applyVolume() {
     if (gain) gain.gain.value = muted ? 0 : volume;
     $('volume').value = String(Math.round(volume * 100));
     $('mute').setAttribute('aria-pressed', String(muted));
-    $('mute').textContent = say(muted ? 'controls.unmute' : 'controls.mute');
+    $('mute').textContent = muted ? words.unmute : words.mute;
 }
 
 export function toggleMute() {

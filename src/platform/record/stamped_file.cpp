@@ -1,4 +1,4 @@
-#include "platform/record/stamped_path.h"
+#include "platform/record/stamped_file.h"
 
 #include "common/quoted.h"
 #include "platform/record/output_file.h"
