@@ -4,7 +4,7 @@
 // right-to-left language mirrors the page's layout; the picture and the pad's arrows keep
 // their sides), and the choice of another language, which stays in the link.
 import { params } from './address.js';
-import { chooseLanguage, CATALOGUES, sayer } from './messages.js';
+import { chooseLanguage, sayer } from './messages.js';
 
 export const say = sayer(chooseLanguage(params.get('lang'), navigator.languages ?? [navigator.language]));
 
@@ -25,15 +25,8 @@ export function showLanguage() {
     document.documentElement.dir = say.dir;
     document.title = say('page.title');
     translate();
+    // index.html offers every catalogue (so that nothing moves as the page starts).
     const choice = document.getElementById('language');
-    if (!choice) return;
-    for (const [tag, catalogue] of Object.entries(CATALOGUES)) {
-        const option = document.createElement('option');
-        option.value = tag;
-        option.lang = tag;
-        option.textContent = catalogue.name;
-        choice.append(option);
-    }
     choice.value = say.language;
     choice.addEventListener('change', () => {
         // The page again in the other language, as it stands (the link keeps the run).

@@ -30,20 +30,16 @@ function setUpHref(setUp) {
 }
 
 export function offerSetUps() {
-    const list = $('setups');
+    // index.html holds a link for each (so that nothing moves as the page starts): its
+    // address and its opening in the page come from here.
     for (const setUp of SET_UPS) {
-        const link = document.createElement('a');
+        const link = document.querySelector(`#setups a[data-setup="${setUp.id}"]`);
         link.href = setUpHref(setUp);
-        link.dataset.setup = setUp.id;
-        link.textContent = say(`setup.${setUp.id}.name`);
         link.addEventListener('click', (event) => {
             if (event.button !== 0 || event.ctrlKey || event.shiftKey || event.metaKey || event.altKey) return;
             event.preventDefault(); // a new tab or window opens it the usual way
             openSetUp(setUp);
         });
-        const item = document.createElement('li');
-        item.append(link);
-        list.append(item);
     }
     // A page opened from a set-up's link says what to look for too.
     const opened = SET_UPS.find((setUp) => setUp.program === (params.get('program') ?? 'tidepool') &&
