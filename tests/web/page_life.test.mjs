@@ -5,7 +5,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { cpSync, existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { join, relative } from 'node:path';
 import {
     TIMER_HZ, answers, emulateHiding, keptFiles, nativePicture, nextSiteDir, pictureDigest,
     pixelsDifferingFrom, runNative, siteDir, startSession, tempDir, waitForState,
@@ -293,7 +293,10 @@ describe('the page\'s own rules', () => {
 
     test('version.json gives the size and digest of every file the build serves', () => {
         const { files } = JSON.parse(readFileSync(join(siteDir, 'version.json'), 'utf8'));
-        assert.deepEqual(Object.keys(files).sort(), readdirSync(siteDir).filter((name) => name !== 'version.json').sort());
+        // Every file of the folder, the catalogues in messages/ too, by its path in it.
+        const served = readdirSync(siteDir, { recursive: true, withFileTypes: true }).filter((entry) => entry.isFile())
+            .map((entry) => relative(siteDir, join(entry.parentPath ?? entry.path, entry.name)));
+        assert.deepEqual(Object.keys(files).sort(), served.filter((name) => name !== 'version.json').sort());
         for (const [name, { size, sha256 }] of Object.entries(files)) {
             const bytes = readFileSync(join(siteDir, name));
             assert.equal(bytes.length, size, name);

@@ -189,8 +189,10 @@ describe('a screen reader', () => {
         await plus.dispatchEvent('pointerdown', { button: 0, pointerType: 'touch', isPrimary: true });
         await page.waitForFunction(() => /beam (1[6-9]|[2-9]\d)/.test(window.tidepool.readout), null, { timeout: 5000 });
         await plus.dispatchEvent('pointerup', { button: 0, pointerType: 'touch', isPrimary: true });
-        const settled = await page.evaluate(() => window.tidepool.readout);
-        await page.waitForFunction((text) => document.querySelector('[aria-live]').textContent === text, settled);
+        // What is said is the picture described for the values it settled on.
+        const settled = await page.evaluate(() => window.tidepool.shown.beamWidth);
+        await page.waitForFunction((beam) => document.querySelector('[aria-live]').textContent
+            .includes(`in colour bands ${beam} pixels wide`), settled);
         await page.waitForFunction(() => document.getElementById('view').ariaLabel.includes('beam'));
         const heard = await page.evaluate(() => window.heard);
         assert.ok(heard.live <= 2 && heard.name <= 2, `said ${heard.live} times, named ${heard.name} times`);

@@ -5,7 +5,7 @@ import { chromium } from 'playwright-core';
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from './serve.mjs';
 
@@ -150,11 +150,14 @@ export function runNative(program, args) {
     return result;
 }
 
-/// The files of a build's folder that its service worker keeps: all but the worker
-/// itself, index.html (kept as the folder's own address, './') and version.json (always
-/// the server's).
+/// The files of a build's folder that its service worker keeps, by their paths in it (the
+/// catalogues in messages/ too): all but the worker itself, index.html (kept as the
+/// folder's own address, './') and version.json (always the server's).
 export function keptFiles(dir) {
-    return readdirSync(dir).filter((name) => !['sw.js', 'index.html', 'version.json'].includes(name));
+    return readdirSync(dir, { recursive: true, withFileTypes: true })
+        .filter((entry) => entry.isFile())
+        .map((entry) => relative(dir, join(entry.parentPath ?? entry.path, entry.name)))
+        .filter((name) => !['sw.js', 'index.html', 'version.json'].includes(name));
 }
 
 export function tempDir() {

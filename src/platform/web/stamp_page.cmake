@@ -5,11 +5,17 @@
 # build the server has now, and the size and SHA-256 digest of each of its files, which
 # the worker checks before it keeps one. The page is made in a fresh folder beside SITE,
 # which then takes SITE's place whole (SITE holds the page alone).
-# A page file is named in PAGE_DIR, or by its whole path where the build makes it.
-#   cmake -DSITE=dir -DPAGE_DIR=dir -DPROGRAM_DIR=dir -DPAGE_FILES="a;b;/made/c" -P stamp_page.cmake
+# A page file is named by its path in PAGE_DIR (where it keeps its folder, as the
+# catalogues in messages/ do), or by its whole path where the build makes it (it goes to
+# the page's own folder then).
+#   cmake -DSITE=dir -DPAGE_DIR=dir -DPROGRAM_DIR=dir -DPAGE_FILES="a;m/b;/made/c" -P stamp_page.cmake
 set(names "")
 foreach(file ${PAGE_FILES})
-    cmake_path(GET file FILENAME name)
+    if(IS_ABSOLUTE ${file})
+        cmake_path(GET file FILENAME name)
+    else()
+        set(name ${file})
+    endif()
     cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${PAGE_DIR})
     list(APPEND names ${name})
     set(source_of_${name} ${file})
@@ -51,7 +57,7 @@ foreach(file ${PAGE_FILES})
     if(file MATCHES "\\.(html|js|css)$")
         file(READ ${source_of_${file}} text)
         # Modules import each other by the versioned address too.
-        string(REGEX REPLACE "(from '\\./[a-z-]+\\.js)'" "\\1?v=@VERSION@'" text "${text}")
+        string(REGEX REPLACE "(from '\\./[a-z/-]+\\.js)'" "\\1?v=@VERSION@'" text "${text}")
         string(REPLACE "@VERSION@" ${version} text "${text}")
         string(REPLACE "'@KEPT_FILES@'" "${kept}" text "${text}")
         file(WRITE ${made}/${file} "${text}")

@@ -3,7 +3,7 @@
 export const params = new URLSearchParams(location.search);
 
 /// The page's own settings, which the program does not see.
-const PAGE_SETTINGS = ['program', 'soundtap', 'mute', 'scale', 'embed'];
+const PAGE_SETTINGS = ['program', 'soundtap', 'mute', 'scale', 'embed', 'lang'];
 
 /// The options that take no value: ?help and ?version answer as the command line's do.
 const FLAGS = ['headless', 'mute', 'help', 'version'];
@@ -45,5 +45,22 @@ export function chosenProgram() {
 export function rememberProgram(name) {
     const url = new URL(location.href);
     url.searchParams.set('program', name);
+    history.replaceState(null, '', url);
+}
+
+/// The page's own settings that a link opened in the page keeps, as the person set them.
+const KEPT_SETTINGS = ['lang', 'embed', 'mute', 'volume', 'scale', 'soundtap'];
+
+/// The page follows `query` (a link the page understands, as a set-up is) from now on:
+/// its address and the command line of the next run, with the page's own settings kept.
+export function followLink(query) {
+    const next = new URLSearchParams(query);
+    for (const name of KEPT_SETTINGS) {
+        if (params.has(name) && !next.has(name)) next.set(name, params.get(name));
+    }
+    for (const name of [...new Set(params.keys())]) params.delete(name);
+    for (const [name, value] of next) params.append(name, value);
+    const url = new URL(location.href);
+    url.search = next.toString();
     history.replaceState(null, '', url);
 }

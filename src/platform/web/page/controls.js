@@ -3,6 +3,7 @@
 // virtual time and the reload to a new build.
 import { params } from './address.js';
 import { MODIFIERS } from './figures.js';
+import { say } from './language.js';
 import { currentLink } from './link.js';
 import { queueKey } from './keys.js';
 import { currentScaleMode, layout, saveScreenshot, setScaleMode, tellScaling, toggleFullscreen } from './picture.js';
@@ -102,7 +103,7 @@ export function wireControls() {
 
     const asked = params.get('scale');
     if (asked !== null && asked !== 'sharp' && asked !== 'crisp') {
-        tell(`Scaling "${asked}" is unknown: sharp or crisp; sharp it is`);
+        tell(say('notice.unknownScaling', { asked }));
     }
     setScaleMode(asked);
     $('scale').value = currentScaleMode();

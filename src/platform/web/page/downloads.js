@@ -7,6 +7,7 @@
 // Blob on its disk, so that a long recording costs the page little. The program has no PNG encoder here: its pictures come as bitmaps
 // (BMP) under their PNG's name, and become that PNG on the way.
 
+import { say } from './language.js';
 import { tell, tidepool } from './status.js';
 
 /// How many written bytes wait in the page before they go into the file's Blob.
@@ -65,8 +66,8 @@ function offerNext() {
     ++burstSaved;
     if (burst > 1) {
         // Many files at once: how far they have come, and how many came in the end.
-        tell(waiting.length > 0 ? `Saving ${burst} files: ${burstSaved} saved, the last ${name}`
-                                : `${burst} files saved, the last ${name}`, waiting.length > 0 ? 0 : 6000);
+        tell(waiting.length > 0 ? say('notice.savingBurst', { count: burst, saved: burstSaved, name })
+                                : say('notice.burstSaved', { count: burst, name }), waiting.length > 0 ? 0 : 6000);
     }
     if (waiting.length === 0) {
         burst = 0;

@@ -4,11 +4,13 @@
 import { chosenProgram } from './address.js';
 import { wireControls } from './controls.js';
 import { listenForKeys } from './keys.js';
+import { showLanguage } from './language.js';
 import { currentLink } from './link.js';
 import { layout, startDrawing } from './picture.js';
 import { start } from './run.js';
 import { resumeSound, setUpAudio } from './sound.js';
 import { $, tidepool } from './status.js';
+import { offerSetUps } from './try.js';
 import { followVisibility } from './visibility.js';
 
 /// The address that reopens the page as it stands.
@@ -22,6 +24,8 @@ function placeMessages() {
     else if (!after && $('messages').parentElement !== $('stage')) $('stage').append($('messages'));
 }
 
+showLanguage();
+offerSetUps();
 listenForKeys();
 placeMessages();
 window.addEventListener('resize', placeMessages);

@@ -1,41 +1,53 @@
 // The readout under the picture, for the eye and for the ear: its parts with their units
 // at once on the screen, wrapping between parts; the title's hint before the waves; and
-// for a screen reader the settled value alone, in the live region and the picture's
-// name, so that a key held down is not read out at every step.
+// for a screen reader the picture described in words (describe.js) beside its name, said
+// in the live region once the values have settled, so that a key held down is said once,
+// for where it stopped.
+import { describePicture, readoutParts } from './describe.js';
+import { say } from './language.js';
 import { $, tidepool } from './status.js';
 import { words } from './words.js';
 
-/// How long the readout stays the same before it is said.
-const SETTLE_MS = 700;
+/// How long the values stay the same before they are said: longer than a held key's wait
+/// before its first repeat (half a second on the pad, up to a second on keyboards), so that
+/// holding a key is said once.
+const SETTLE_MS = 1000;
 
 let settleTimer = 0;
 
 function showParts(parts) {
     const readout = $('readout');
-    readout.replaceChildren(...parts.map((part) => {
+    readout.replaceChildren(...parts.map((part, i) => {
         const span = document.createElement('span');
         span.textContent = part;
-        if (part.endsWith(' \u2014')) span.className = 'program';
+        if (i === 0 && part.endsWith(' \u2014')) span.className = 'program';
         return span;
     }));
 }
 
-function say(text, waves) {
-    $('readout-said').textContent = text;
-    $('view').setAttribute('aria-label', words.pictureName(text, tidepool.program, waves));
+function tellScreenReaders(values, parts) {
+    $('readout-said').textContent = describePicture(values, say);
+    $('view').setAttribute('aria-label', words.pictureName(values.program, parts));
 }
 
-/// The program's readout `text`, and whether the `waves` show (before them its text is
-/// empty or the program's alone, and the title's hint shows).
-export function showReadout(text, waves = false) {
+/// The program's `values` as it made its readout (tidepool.shown, with the program's
+/// name); none, or none of the waves, before them: the title's hint shows then.
+export function showReadout(values = null) {
     clearTimeout(settleTimer);
-    if (!waves) {
+    const shown = { program: tidepool.program, waves: false, ...values };
+    if (!shown.waves) {
         showParts([tidepool.state === 'title' ? words.titleHint() : '']);
         $('readout').classList.add('hint');
-        say(text, false);
+        tellScreenReaders(shown, null);
         return;
     }
     $('readout').classList.remove('hint');
-    showParts(words.readoutParts(text));
-    settleTimer = setTimeout(() => say(text, true), SETTLE_MS);
+    const parts = readoutParts(shown, say);
+    showParts([shown.program + ' \u2014', ...parts]);
+    settleTimer = setTimeout(() => tellScreenReaders(shown, parts), SETTLE_MS);
+}
+
+/// The run ended or another begins: nothing waits to be said.
+export function forgetReadout() {
+    clearTimeout(settleTimer);
 }

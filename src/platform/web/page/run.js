@@ -11,7 +11,8 @@ import {
     takePlacement, usePlacementRule, waitForDraw,
 } from './picture.js';
 import { clearKeys, nextKey } from './keys.js';
-import { showReadout } from './readout.js';
+import { say } from './language.js';
+import { forgetReadout, showReadout } from './readout.js';
 import { recordingAtRun, recordingByButton, recordingToggled } from './recording.js';
 import { playSound, restartSound } from './sound.js';
 import { $, tell, tidepool } from './status.js';
@@ -28,11 +29,13 @@ function setState(state, status) {
     $('loading').hidden = true;
     if (state !== 'title') $('starting').hidden = true;
     $('pad').inert = state === 'ended';
-    if (!tidepool.shown?.waves) showReadout('');
+    if (!tidepool.shown?.waves) showReadout();
     if (state === 'ended') {
         tidepool.exitStatus = status;
         $('ended-text').textContent = words.ended(tidepool.program);
-        $('ended').hidden = params.has('headless');
+        forgetReadout();
+        // Not while another run follows at once (another program, a set-up).
+        $('ended').hidden = params.has('headless') || nextProgram !== null;
         // A page opened from a link offers its run again beside a fresh title.
         $('replay').hidden = !params.has('type');
         if (!$('ended').hidden) $('again').focus({ preventScroll: true });
@@ -64,7 +67,7 @@ const pageCalls = {
     setReadout(text, values) {
         tidepool.readout = text;
         tidepool.shown = values;
-        showReadout(text, values.waves);
+        showReadout(values);
         followAddress();
     },
     switchScaling,
@@ -85,9 +88,14 @@ const pageCalls = {
     write(stream, text) { $('messages').textContent += text; },
     progress(seconds, frames) {
         tidepool.progress = { seconds, frames };
-        const of = (name, unit) => (params.has(name) ? ` of ${params.get(name)}${unit}` : '');
-        $('progress-text').textContent = `On virtual time: ${seconds.toFixed(1)} s${of('seconds', ' s')}` +
-            `, frame ${frames}${of('frames', '')}`;
+        const plain = { useGrouping: false };
+        const shownSeconds = say.number(seconds, { ...plain, minimumFractionDigits: 1, maximumFractionDigits: 1 });
+        const shownFrames = say.number(frames, plain);
+        $('progress-text').textContent = say('progress.text', {
+            seconds: params.has('seconds') ? say('progress.secondsOf', { seconds: shownSeconds, limit: params.get('seconds') })
+                                           : say('progress.seconds', { seconds: shownSeconds }),
+            frames: params.has('frames') ? say('progress.framesOf', { frames: shownFrames, limit: params.get('frames') }) : shownFrames,
+        });
         $('progress').hidden = false;
     },
     speakerChanged(tick, divisor, atMs) {
@@ -112,7 +120,7 @@ export function start(name, fresh = false) {
     clearKeys();
     restartSound();
     $('messages').textContent = '';
-    showReadout('');
+    showReadout();
     restartLink(fresh);
     for (const radio of document.querySelectorAll('input[name=program]')) {
         radio.checked = radio.value === name;

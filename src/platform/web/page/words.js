@@ -1,52 +1,48 @@
-// The page's own words, in one place (but for the fixed texts of index.html): what it says to a person around the program (the
-// program's own screen and notices are the program's). Each text is a string or a
-// function of what it names, so that the page can be said in another language here alone.
+// The page's own words around the program, said in the page's language: each a function
+// of the catalogue (messages/*.js, through language.js), so that whoever shows one says it
+// in the language chosen. The program's own screen is the program's; its notices are put
+// into the page's language here too.
+import { say } from './language.js';
+import { noticeText } from './messages.js';
 
 /// Whether the main pointer is a finger: the words then speak of taps, not keys.
 export const byTouch = () => matchMedia('(pointer: coarse)').matches;
 
 export const words = {
-    loading: 'Loading tidepool\u2026',
-    starting: 'Starting\u2026',
-    titleHint: () => (byTouch() ? 'Tap the picture to start' : 'Press a key or click the picture to start'),
-    recordingByButton: 'Recording\u2026 press Record again to stop',
-    downloaded: (name) => `${name} downloaded`,
-    ended: (program) => `${program} has ended.`,
-    startAgain: 'Start again',
-    replayLink: 'Replay the link',
-    recordIdle: 'Record',
-    recordRunning: 'Stop recording',
-    fullscreen: 'Fullscreen',
-    mute: 'Mute',
-    unmute: 'Unmute',
-    exitFullscreen: 'Exit fullscreen',
-    fullscreenRefused: 'This frame does not allow fullscreen: open the page on its own for it',
-    linkCopied: 'Link copied',
-    copyByHand: 'Copy this link:',
-    close: 'Close',
-    switchAsk: (program) => `End this run and start ${program}?`,
-    switchYes: (program) => `Start ${program}`,
-    switchNo: 'Keep running',
-    /// The readout's parts with their units, for the eye: "wave 1: 150.9 px".
-    readoutParts: (text) => {
-        const [program, values] = text.split(' \u2014 ');
-        if (values === undefined) return [text];
-        const parts = values.split(/ {2}/).map((part) => part.replace(/^(wave \d: [\d.]+)$/, '$1 px'));
-        return [program + ' \u2014', ...parts];
-    },
-    /// The picture's accessible name from the readout, its text read with a pause where
-    /// the readout has a gap (before the waves: the title screen's).
-    pictureName: (text, program, waves) => (waves
-        ? 'The picture of ' + text.replace(' \u2014 ', ': ').replace(/ {2}/g, ', ')
-        : 'The picture of ' + (program || 'the program') + ': the title screen, ' +
-          (byTouch() ? 'a tap starts the waves' : 'any key starts the waves')),
+    get loading() { return say('status.loading'); },
+    get starting() { return say('status.starting'); },
+    titleHint: () => say(byTouch() ? 'hint.title.touch' : 'hint.title.keys'),
+    get recordingByButton() { return say('notice.recordingByButton'); },
+    downloaded: (name) => say('notice.downloaded', { name }),
+    ended: (program) => say('ended.text', { program }),
+    get startAgain() { return say('ended.again'); },
+    get replayLink() { return say('ended.replay'); },
+    get recordIdle() { return say('controls.record'); },
+    get recordRunning() { return say('controls.record.stop'); },
+    get fullscreen() { return say('controls.fullscreen'); },
+    get mute() { return say('controls.mute'); },
+    get unmute() { return say('controls.unmute'); },
+    get exitFullscreen() { return say('controls.fullscreen.exit'); },
+    get fullscreenRefused() { return say('notice.fullscreenRefused'); },
+    get linkCopied() { return say('notice.linkCopied'); },
+    get copyByHand() { return say('dialog.copyByHand'); },
+    get close() { return say('dialog.close'); },
+    switchAsk: (program) => say('dialog.switchAsk', { program }),
+    switchYes: (program) => say('dialog.switchYes', { program }),
+    get switchNo() { return say('dialog.switchNo'); },
+    /// The picture's accessible name: what the readout says (its `parts`), or before the
+    /// waves the title screen's.
+    pictureName: (program, parts) => (parts
+        ? say('picture.name', { program, readout: parts.join(', ') })
+        : say(byTouch() ? 'picture.name.title.touch' : 'picture.name.title', { program })),
 };
 
-/// The program's notices as the page says them: a file it saved is a download here, and
-/// a recording started from the Record button stops there.
+/// The program's notices as the page says them: a file it saved is a download here, a
+/// recording started from the Record button stops there, and every other in the page's
+/// language.
 export function noticeForPeople(text, { byButton }) {
     const saved = /^Saved \/downloads\/(.+)$/.exec(text);
     if (saved) return words.downloaded(saved[1]);
     if (byButton && text.startsWith('Recording\u2026')) return words.recordingByButton;
-    return text;
+    return noticeText(text, say);
 }
