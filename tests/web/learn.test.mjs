@@ -200,11 +200,14 @@ describe('the page in each language', () => {
             return {
                 headingRightOfPrograms: x('h1') > x('#programs'),
                 leftArrowLeftOfRight: x('#pad [data-key="left"]') < x('#pad [data-key="right"]'),
-                transform: getComputedStyle(document.getElementById('view')).transform,
+                // The picture's box may be scaled to whole device pixels, never turned over.
+                pictureMirrored: [document.getElementById('view'), ...document.querySelectorAll('#view canvas')]
+                    .some((el) => new DOMMatrix(getComputedStyle(el).transform === 'none'
+                        ? undefined : getComputedStyle(el).transform).a < 0),
                 padDir: getComputedStyle(document.getElementById('pad')).direction,
             };
         });
-        assert.deepEqual(at, { headingRightOfPrograms: true, leftArrowLeftOfRight: true, transform: 'none', padDir: 'ltr' });
+        assert.deepEqual(at, { headingRightOfPrograms: true, leftArrowLeftOfRight: true, pictureMirrored: false, padDir: 'ltr' });
         assert.deepEqual(await audit(page), []);
         await page.context().close();
     });
