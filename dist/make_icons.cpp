@@ -1,9 +1,10 @@
 // Makes the program's icons from its own picture: the first frame of the zero-based beams,
 // drawn headless, cropped to a square and scaled down by area in linear light. Writes the
-// hicolor theme's PNGs and the window icon's source.
+// hicolor theme's PNGs, the same pictures in one icon file for Windows and the window
+// icon's source.
 // Usage: make_icons OUTPUT_FOLDER SIZE...
-//   writes OUTPUT_FOLDER/hicolor/SIZExSIZE/apps/tidepool.png for each size, and
-//   OUTPUT_FOLDER/window_icon.cpp
+//   writes OUTPUT_FOLDER/hicolor/SIZExSIZE/apps/tidepool.png for each size (at most 256),
+//   OUTPUT_FOLDER/tidepool.ico and OUTPUT_FOLDER/window_icon.cpp
 
 #include "core/program.h"
 #include "core/rules.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -144,6 +146,41 @@ void writeWindowIconSource(const std::filesystem::path& path, const Picture& pic
     }
 }
 
+/// An icon file of Windows holding the PNGs as they are, the smallest first.
+void writeIco(const std::filesystem::path& path,
+              const std::vector<std::pair<int, std::filesystem::path>>& pngs) {
+    std::string directory;
+    std::string images;
+    const auto put = [&](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            directory += static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+    };
+    put(0, 2); // reserved
+    put(1, 2); // an icon
+    put(static_cast<std::uint32_t>(pngs.size()), 2);
+    const std::uint32_t first_image = 6 + 16 * static_cast<std::uint32_t>(pngs.size());
+    for (const auto& [side_px, png] : pngs) {
+        std::ifstream in(png, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        put(side_px == 256 ? 0 : static_cast<std::uint32_t>(side_px), 1); // 0 stands for 256
+        put(side_px == 256 ? 0 : static_cast<std::uint32_t>(side_px), 1);
+        put(0, 1); // no palette
+        put(0, 1);
+        put(1, 2);  // planes
+        put(32, 2); // bits a pixel
+        put(static_cast<std::uint32_t>(bytes.size()), 4);
+        put(first_image + static_cast<std::uint32_t>(images.size()), 4);
+        images += bytes;
+    }
+    std::ofstream out(path, std::ios::binary);
+    out << directory << images;
+    if (!out.flush()) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -154,14 +191,21 @@ int main(int argc, char** argv) {
     try {
         const std::filesystem::path folder = argv[1];
         const Screen screen = beams();
+        std::vector<std::pair<int, std::filesystem::path>> pngs;
         for (int i = 2; i < argc; ++i) {
             const int side_px = std::stoi(argv[i]);
             if (side_px < 1 || side_px > crop_side_px) {
                 throw std::runtime_error(std::string("bad icon size ") + argv[i]);
             }
             const std::string size = std::to_string(side_px) + "x" + std::to_string(side_px);
-            writePng(folder / "hicolor" / size / "apps" / "tidepool.png", iconOf(screen, side_px));
+            const auto png = folder / "hicolor" / size / "apps" / "tidepool.png";
+            writePng(png, iconOf(screen, side_px));
+            if (side_px <= 256) { // the largest an icon file holds
+                pngs.emplace_back(side_px, png);
+            }
         }
+        // The same pictures for Windows, where the programs carry them.
+        writeIco(folder / "tidepool.ico", pngs);
         writeWindowIconSource(folder / "window_icon.cpp", iconOf(screen, sdl::window_icon_px));
     } catch (const std::exception& failure) {
         std::cerr << "make_icons: " << failure.what() << '\n';

@@ -2,9 +2,8 @@
 # Checks that every #include in the source tree follows the one direction of the layout
 # (HACKING.md): app -> back-ends -> platform -> pc; the program's folders see only the
 # platform contract, and one another one way (render -> core -> waves, sound); record,
-# speaker_sound and posix see only pc (record also the Recorder interface it implements,
-# and the names of its temporary files that a signal removes, posix/held_names.h);
-# nothing includes app;
+# speaker_sound and the system's services (os/, posix/, windows/) see only pc and os/
+# (record also the Recorder interface it implements); nothing includes app;
 # only the back-end of a library includes that library's headers.
 # Usage: scripts/check-includes.sh [src folder]   Prints each violation; exit 1 if any.
 set -euo pipefail
@@ -23,10 +22,12 @@ allowed() {
     core) echo "common/ core/ waves/ sound/ =platform/platform.h" ;;
     render) echo "common/ $logic =platform/platform.h" ;;
     platform/pc) echo "common/ platform/pc/" ;;
-    platform/record) echo "common/ platform/pc/ =platform/recorder.h =platform/posix/held_names.h $1/" ;;
-    platform/speaker_sound | platform/posix) echo "common/ platform/pc/ $1/" ;;
-    platform) echo "common/ platform/pc/ +platform/" ;;
-    platform/*) echo "common/ platform/pc/ platform/speaker_sound/ platform/posix/ =platform/exit_status.h =platform/platform.h =platform/platform_base.h =platform/frame_pacer.h =platform/run_options.h =platform/readout_values.h =platform/backend.h =platform/recorder.h =platform/placement.h =platform/pace_ladder.h =platform/notices.h =platform/chords.h =platform/key_action.h =platform/keyboard_platform.h =platform/speaker_busy.h $1/" ;;
+    platform/os) echo "common/ platform/os/" ;;
+    platform/posix | platform/windows) echo "common/ platform/pc/ platform/os/ $1/" ;;
+    platform/record) echo "common/ platform/pc/ platform/os/ =platform/recorder.h $1/" ;;
+    platform/speaker_sound) echo "common/ platform/pc/ $1/" ;;
+    platform) echo "common/ platform/pc/ +platform/ =platform/os/process.h" ;;
+    platform/*) echo "common/ platform/pc/ platform/speaker_sound/ platform/os/ =platform/exit_status.h =platform/platform.h =platform/platform_base.h =platform/frame_pacer.h =platform/run_options.h =platform/readout_values.h =platform/backend.h =platform/recorder.h =platform/placement.h =platform/pace_ladder.h =platform/notices.h =platform/chords.h =platform/key_action.h =platform/keyboard_platform.h =platform/speaker_busy.h $1/" ;;
     app) echo "common/ $logic platform/ app/" ;;
     *) echo "" ;;
     esac
@@ -39,6 +40,7 @@ owner_of_system_header() {
     gif_lib.h) echo platform/record/gif_file.cpp ;;
     emscripten.h | emscripten/*) echo platform/web ;;
     X11/*) echo platform/sdl ;;
+    windows.h | shellapi.h | io.h) echo platform/windows ;;
     *) echo "" ;;
     esac
 }

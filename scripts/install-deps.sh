@@ -8,6 +8,10 @@
 #                                     native build links) in build-deps/giflib, which the web
 #                                     build compiles to WebAssembly
 #   scripts/install-deps.sh measure   what scripts/measure-gif.sh measures against: gifsicle
+#   scripts/install-deps.sh windows   the Windows build's: the MinGW-w64 compilers, wine to
+#                                     run its programs and tests, zip, and zlib, libpng,
+#                                     giflib and SDL2 built for MinGW from Debian's source
+#                                     packages into a cached prefix (scripts/mingw-libraries.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,10 +23,16 @@ packages=(
     xvfb xauth xdotool x11-apps imagemagick openbox
 )
 web=false
+windows=false
 for group in "$@"; do
     case $group in
     package) packages+=(dpkg-dev file lintian appstream desktop-file-utils) ;;
     measure) packages+=(gifsicle) ;;
+    windows)
+        windows=true
+        packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
+                   wine wine64 zip dpkg-dev make)
+        ;;
     web)
         web=true
         packages+=(emscripten chromium dpkg-dev)
@@ -31,7 +41,7 @@ for group in "$@"; do
             packages+=(nodejs npm)
         fi
         ;;
-    *) echo "install-deps.sh: unknown group '$group' (known: package, web, measure)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown group '$group' (known: package, web, measure, windows)" >&2; exit 2 ;;
     esac
 done
 
@@ -44,16 +54,8 @@ npm_packages() {
     fi
 }
 
-# The source of the giflib that libgif-dev was built from, with Debian's patches applied,
-# so that the page's GIFs come out byte for byte as the native programs' do. apt-get source
-# needs a deb-src entry: one for Debian's archive is added when none is there.
-giflib_dir=build-deps/giflib
-giflib_source() {
-    local version
-    version=$(dpkg-query -W -f='${source:Version}' libgif-dev)
-    if [ -f "$giflib_dir/.version" ] && [ "$(cat "$giflib_dir/.version")" = "$version" ]; then
-        return
-    fi
+# apt-get source needs a deb-src entry: one for Debian's archive is added when none is there.
+source_entries() {
     if ! grep -Rqs '^\(Types:.*\)\?deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
         echo "Adding Debian's source packages to apt's sources"
         "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/debian-sources.sources >/dev/null <<SOURCES
@@ -67,6 +69,18 @@ SOURCES
     fi
     $apt_updated || "${sudo_cmd[@]}" apt-get update -qq
     apt_updated=true
+}
+
+# The source of the giflib that libgif-dev was built from, with Debian's patches applied,
+# so that the page's GIFs come out byte for byte as the native programs' do.
+giflib_dir=build-deps/giflib
+giflib_source() {
+    local version
+    version=$(dpkg-query -W -f='${source:Version}' libgif-dev)
+    if [ -f "$giflib_dir/.version" ] && [ "$(cat "$giflib_dir/.version")" = "$version" ]; then
+        return
+    fi
+    source_entries
     local unpacked
     unpacked=$(mktemp -d)
     chmod 777 "$unpacked" # apt fetches as its own user, into this folder
@@ -82,6 +96,12 @@ finish() {
     npm_packages
     if $web; then
         giflib_source
+    fi
+    if $windows; then
+        if ! bash scripts/mingw-libraries.sh --cached >/dev/null; then
+            source_entries
+            bash scripts/mingw-libraries.sh >/dev/null
+        fi
     fi
 }
 

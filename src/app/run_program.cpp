@@ -8,6 +8,7 @@
 #include "platform/backend.h"
 #include "platform/exit_status.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/os/process.h"
 
 #include <cctype>
 #include <cerrno>
@@ -138,7 +139,8 @@ int runProgram(const Rules& rules, Platform& platform, const Environment& enviro
 int programMain(Variant variant, int argc, char** argv, const RunHooks& hooks) {
     const Rules rules = rulesFor(variant);
     const std::string name(rules.name);
-    std::vector<std::string_view> args(argv + 1, argv + argc);
+    const std::vector<std::string> arguments = os::programArguments(argc, argv);
+    const std::vector<std::string_view> args(arguments.begin(), arguments.end());
     const CommandLine command_line = parseCommandLine(args);
     if (std::holds_alternative<ShowHelp>(command_line)) {
         return printed(usageText(name, rules.break_handling), name, "the help");

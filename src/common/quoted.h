@@ -5,18 +5,29 @@
 
 namespace tidepool {
 
+/// Whether a backslash separates a path's folders, as on Windows, where a person reads
+/// their own path only with its backslashes as they are.
+#ifdef _WIN32
+inline constexpr bool backslash_separates_folders = true;
+#else
+inline constexpr bool backslash_separates_folders = false;
+#endif
+
 /// A text from outside (an option's value, a path) as an error line echoes it: in single
 /// quotes, on one line, whatever it holds. Printable ASCII and valid UTF-8 sequences stand
-/// as they are; a quote or a backslash is preceded by a backslash; tab, newline and
-/// carriage return become \t, \n and \r; every other control character and every byte
-/// that is not part of a valid UTF-8 sequence becomes \xHH.
+/// as they are; a quote, and a backslash where it does not separate folders, is preceded
+/// by a backslash; tab, newline and carriage return become \t, \n and \r; every other
+/// control character and every byte that is not part of a valid UTF-8 sequence becomes
+/// \xHH.
 inline std::string quote(std::string_view text) {
     constexpr std::string_view hex = "0123456789ABCDEF";
     std::string out = "'";
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char c = byte(i);
-        if (c == '\'' || c == '\\') {
+        if (c == '\\' && backslash_separates_folders) {
+            out += '\\';
+        } else if (c == '\'' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
         } else if (c == '\t' || c == '\n' || c == '\r') {

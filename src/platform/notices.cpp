@@ -14,11 +14,14 @@ std::string shownPath(std::string_view path, std::string_view home) {
     }
     std::string shown = whole.string();
     std::string folder(home);
-    while (folder.size() > 1 && folder.back() == '/') {
+    const auto separates = [](char c) {
+        return c == '/' || c == static_cast<char>(std::filesystem::path::preferred_separator);
+    };
+    while (folder.size() > 1 && separates(folder.back())) {
         folder.pop_back();
     }
     if (folder.size() > 1 && shown.size() > folder.size() && shown.starts_with(folder) &&
-        shown[folder.size()] == '/') {
+        separates(shown[folder.size()])) {
         // Appended, not joined with +, which GCC 12's release build takes for overlapping
         // copies.
         std::string from_home = "~";

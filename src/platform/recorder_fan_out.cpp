@@ -1,5 +1,7 @@
 #include "platform/recorder_fan_out.h"
 
+#include "platform/os/process.h"
+
 #include <cstdlib>
 #include <sstream>
 #include <utility>
@@ -57,8 +59,7 @@ int RecorderFanOut::failuresTold() const {
 Notice noticeOf(const RecorderNews& news) {
     switch (news.kind) {
     case RecorderNews::Kind::saved: {
-        const char* home = std::getenv("HOME");
-        return notice::saved(notice::shownPath(news.text, home != nullptr ? home : ""));
+        return notice::saved(notice::shownPath(news.text, os::homeFolder()));
     }
     case RecorderNews::Kind::recording:
         return notice::recording();

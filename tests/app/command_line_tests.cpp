@@ -3,6 +3,7 @@
 
 #include "app/command_line.h"
 #include "app/key_names.h"
+#include "common/quoted.h"
 #include "platform/exit_status.h"
 #include "support/files_and_processes.h"
 #include "support/test_support.h"
@@ -184,9 +185,15 @@ TEST(CommandLine, BadInputGetsOneLineNamingItAndStatus2) {
         {{"--type", "a\nb"}, "'a\\nb'"},
         {{"--fps", "\x1b[31m\t"}, "'\\x1B[31m\\t'"},
         {{"--clock", "\xff\xc3(\xe9\xe2\x82\xac"}, "'\\xFF\\xC3(\\xE9\xe2\x82\xac'"},
-        {{"--bogus'\\"}, "'--bogus\\'\\\\'"},
+        {{"--bogus'\\"}, backslash_separates_folders ? "'--bogus\\'\\'" : "'--bogus\\'\\\\'"},
     };
+    // A command line of Windows is UTF-16 and can hold no stray bytes: the case of them
+    // stands for POSIX alone.
+    const bool stray_bytes_pass = !backslash_separates_folders;
     for (const auto& [args, named] : cases) {
+        if (!stray_bytes_pass && args.back().find('\xff') != std::string::npos) {
+            continue;
+        }
         // The same with --help before it and --version after it: a bad option anywhere
         // refuses the line.
         for (const bool asking : {false, true}) {

@@ -3,6 +3,7 @@
 
 #include "platform/notices.h"
 #include "platform/platform_base.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ TEST(Notices, TextsAndHowLongEachShows) {
 }
 
 TEST(Notices, PathsAreAbsoluteWithTheHomeFolderShort) {
+    TIDEPOOL_POSIX_ONLY("paths of POSIX (Windows: WindowsFiles.TheHomeFolderIsShortInNotices)");
     const std::string here = std::filesystem::current_path().string();
     const std::pair<std::pair<const char*, const char*>, std::string> cases[] = {
         {{"/home/ann/tidepool-1.png", "/home/ann"}, "~/tidepool-1.png"},
@@ -82,8 +84,11 @@ TEST(Notices, ThePaceKeysAndTheRecordersNewsBecomeNotices) {
     Recorder& told = *recorder;
     platform.addRecorder(std::move(recorder));
     told.screenshotAsked(platform.screen());
+    // The path as this system makes it whole ("Z:\\nowhere\\shot.png" on Windows).
+    const std::string shot =
+        std::filesystem::absolute("/nowhere/shot.png").lexically_normal().string();
     EXPECT_EQ(platform.notices,
-              (std::vector<std::string>{"90 fps", "60 fps", "45 fps", "Saved /nowhere/shot.png",
+              (std::vector<std::string>{"90 fps", "60 fps", "45 fps", "Saved " + shot,
                                         "Not saved: cannot write '/nowhere/x.gif'",
                                         "Recording\u2026 Ctrl+Shift+F5 stops"}));
 }

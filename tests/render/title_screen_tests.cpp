@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <numbers>
 #include <set>
 #include <sstream>
 
@@ -125,7 +126,7 @@ TEST_P(TitleScreen, RingHas73DotsInOrderOnACircleClearOfTheText) {
     for (const auto& [x, y] : dots) {
         EXPECT_NEAR(std::hypot(x - cx, y - cy), radius, 1.0);
         // The angle from the centre, y growing downwards, gives the dot's place in order.
-        double degrees = std::atan2(y - cy, x - cx) * 180.0 / M_PI;
+        double degrees = std::atan2(y - cy, x - cx) * 180.0 / std::numbers::pi;
         if (degrees < -1) {
             degrees += 360;
         }

@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,6 +40,7 @@ fs::path freshFolder(const std::string& name) {
 }
 
 TEST(OutputFaults, AnOutputThatCannotBeWrittenIsRefusedBeforeAnythingRuns) {
+    TIDEPOOL_POSIX_ONLY("/dev/null, /proc and permission bits (Windows: WindowsRuns)");
     const fs::path folder = freshFolder("refused");
     const fs::path existing = folder / "exist.png";
     const fs::path locked = folder / "locked";
@@ -78,7 +77,7 @@ TEST(OutputFaults, AnOutputThatCannotBeWrittenIsRefusedBeforeAnythingRuns) {
           "2:" + (folder / "./s.png").string()},
          "--shot-at 1 writes that"},
     };
-    if (geteuid() != 0) { // permissions do not hold back root
+    if (!runningAsRoot()) { // permissions do not hold back root
         cases.push_back({"no permission", {"--wav", (locked / "x.wav").string()}, "Permission"});
     }
     for (const Case& c : cases) {
@@ -100,6 +99,7 @@ TEST(OutputFaults, AnOutputThatCannotBeWrittenIsRefusedBeforeAnythingRuns) {
 TEST(OutputFaults, AFileWithoutWritePermissionIsRefusedAndKept) {
     // A person keeps a file from being overwritten by taking away its write permission; the
     // folder would still let a new file take its name.
+    TIDEPOOL_POSIX_ONLY("permission bits and setpriv (Windows: WindowsRuns)");
     const fs::path folder = freshFolder("write-protected");
     fs::permissions(folder, fs::perms::all);
     const fs::path kept = folder / "kept.wav";
@@ -107,9 +107,8 @@ TEST(OutputFaults, AFileWithoutWritePermissionIsRefusedAndKept) {
     fs::permissions(kept, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     std::string binary = TIDEPOOL_BIN;
     std::vector<std::string> args{"--headless", "--seconds", "1", "--wav", kept.string()};
-    if (geteuid() == 0) { // root writes any file: the run is an ordinary user's, owning it
-        constexpr uid_t nobody = 65534;
-        ASSERT_EQ(chown(kept.c_str(), nobody, nobody), 0);
+    if (runningAsRoot()) { // root writes any file: the run is an ordinary user's, owning it
+        giveToNobody(kept.string());
         // A copy of the program in a folder of its own, since that user may not reach the
         // build's folder.
         const fs::path program_folder = freshFolder("write-protected-program");
@@ -128,6 +127,8 @@ TEST(OutputFaults, AFileWithoutWritePermissionIsRefusedAndKept) {
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"kept.wav"});
 }
 
+// POSIX only: root, another user and setpriv (Windows: WindowsRuns).
+#ifndef _WIN32
 TEST(OutputFaults, FilesThatOnlyRootOrTheirOwnerCouldReplaceAreRefused) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "the cases need root: another user's file, and root's own run";
@@ -178,9 +179,11 @@ TEST(OutputFaults, FilesThatOnlyRootOrTheirOwnerCouldReplaceAreRefused) {
     }
     EXPECT_EQ(namesIn(shared), (std::vector<std::string>{"read-only.wav", "theirs.wav"}));
 }
+#endif
 
 TEST(OutputFaults, AnOutputOnTheProgramItselfIsRefused) {
     // A copy of the program, so that a fault turns no binary of the build into a picture.
+    TIDEPOOL_POSIX_ONLY("symbolic links (Windows: WindowsRuns)");
     const fs::path folder = freshFolder("itself");
     const fs::path program = folder / "tidepool";
     fs::copy_file(TIDEPOOL_BIN, program);
@@ -235,7 +238,7 @@ TEST(OutputFaults, AShotThatCannotBeWrittenIsSaidAtOnceAndTheOtherShotsAreTaken)
                [](std::string_view) { return std::optional<std::string>(); });
     const std::vector<std::string> at_end = platform.finish();
     EXPECT_EQ(told, (std::vector<std::pair<std::string, std::int64_t>>{
-                        {"cannot write " + quote(lost) + ": No such file or directory", 2}}));
+                        {"cannot write " + quote(lost) + ": " + missingFolderReason(), 2}}));
     EXPECT_EQ(at_end,
               std::vector<std::string>{"cannot write " + quote((folder / "9.png").string()) +
                                        ": the run ended after frame 6, before frame 9"});
@@ -264,6 +267,7 @@ bool noMount(const LimitCase& c, const ProcessResult& result) {
 }
 
 TEST(OutputFaults, AFullDiskOrAFileSizeLimitLeavesNoHalfFile) {
+    TIDEPOOL_POSIX_ONLY("ulimit and tmpfs");
     const std::vector<LimitCase> cases{
         {"file-size limit", "ulimit -f 100", "File too large"},
         {"full disk", "mount -t tmpfs -o size=96k tmpfs \"$PWD\" && cd \"$PWD\"",
@@ -291,6 +295,7 @@ TEST(OutputFaults, AFullDiskOrAFileSizeLimitLeavesNoHalfFile) {
 }
 
 TEST(OutputFaults, AGifThatFailsDuringTheRunStopsAloneAndTheRunGoesOn) {
+    TIDEPOOL_POSIX_ONLY("ulimit and tmpfs");
     // 20 s of beams make a GIF far larger than the limit; the PNGs are a few KiB. On the
     // small disk the late shot fits only once the GIF's unfinished file has gone, and the
     // WAV, on another disk, holds the whole run.

@@ -49,11 +49,21 @@ TEST(ProcessFaults, ASignalThatEndsTheProcessAtOnceLeavesNoTemporaryFile) {
                               {"-c", "ulimit -c 0; exec \"$@\"", "sh", TIDEPOOL_BIN, "--headless",
                                "--type", "x", "--seconds", "40000", "--gif", folder + "/run.gif",
                                "--wav", folder + "/run.wav"});
-        // Under way once the GIF's temporary file is there.
-        for (int look = 0; namesIn(folder).empty() && look < 2000; ++look) {
+        // Under way once the GIF's temporary file holds its first picture (the check before
+        // the run makes an empty one and drops it).
+        const auto recording = [&] {
+            for (const std::string& name : namesIn(folder)) {
+                std::error_code error;
+                if (std::filesystem::file_size(folder + "/" + name, error) > 0 && !error) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (int look = 0; !recording() && look < 2000; ++look) {
             std::this_thread::sleep_for(5ms);
         }
-        ASSERT_FALSE(namesIn(folder).empty()) << run.err();
+        ASSERT_TRUE(recording()) << run.err();
         run.signal(number);
         EXPECT_EQ(run.waitFor(20s), -number) << run.err();
         EXPECT_EQ(namesIn(folder), std::vector<std::string>{});

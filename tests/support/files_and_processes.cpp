@@ -7,6 +7,14 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstring>
+#ifdef _WIN32
+#include "platform/windows/wide.h"
+
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +33,45 @@ std::string slurp(const std::string& path) {
 
 } // namespace
 
+bool runningAsRoot() {
+#ifdef _WIN32
+    return false;
+#else
+    return geteuid() == 0;
+#endif
+}
+
+void giveToNobody([[maybe_unused]] const std::string& path) {
+#ifndef _WIN32
+    constexpr uid_t nobody = 65534;
+    ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0);
+#endif
+}
+
+bool underWine() {
+#ifdef _WIN32
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
+std::string missingFolderReason() {
+#ifdef _WIN32
+    return windows::errorMessage(ERROR_PATH_NOT_FOUND);
+#else
+    return std::strerror(ENOENT);
+#endif
+}
+
+std::size_t longestFileName() {
+#ifdef NAME_MAX
+    return NAME_MAX;
+#else
+    return 255; // Windows: UTF-16 units
+#endif
+}
+
 std::string tempPath(const std::string& name) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string prefix = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name()
@@ -37,7 +84,7 @@ std::string tempPath(const std::string& name) {
     return ::testing::TempDir() + prefix + "." + std::to_string(getpid()) + "." + name;
 }
 
-std::vector<std::string> namesIn(const std::string& folder) {
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         names.push_back(entry.path().filename().string());

@@ -4,7 +4,10 @@
 // binaries, PNG screenshots, GIF and WAV recordings. The in-process suite (which also runs
 // compiled to WebAssembly) does without them.
 
+#include "support/test_support.h"
+
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,11 +24,23 @@ struct ProcessResult {
 ProcessResult runBinary(const std::string& binary, const std::vector<std::string>& args,
                         const std::vector<std::pair<std::string, std::string>>& environment = {});
 
+/// Whether the tests run as root, whom permissions do not hold back (never on Windows).
+bool runningAsRoot();
+/// Gives a file to the user nobody (POSIX; root only).
+void giveToNobody(const std::string& path);
+/// Whether the tests run under wine, which keeps the path each file was opened at: a
+/// folder moved under an open file is not followed there.
+bool underWine();
+/// The reason an output gets when its folder is missing, in the system's words.
+std::string missingFolderReason();
+/// The longest name of a file in a folder.
+std::size_t longestFileName();
+
 /// A fresh path in the test's temporary folder.
 std::string tempPath(const std::string& name);
 
 /// The names of what a folder holds, sorted.
-std::vector<std::string> namesIn(const std::string& folder);
+std::vector<std::string> namesIn(const std::filesystem::path& folder);
 
 /// The colour (0xRRGGBB) of each of `pixels` in `palette` (r, g, b per entry).
 std::vector<std::uint32_t> coloursOf(const std::vector<std::uint8_t>& palette,

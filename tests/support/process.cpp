@@ -34,11 +34,12 @@ BackgroundProcess::BackgroundProcess(
         "/tmp/tidepool-desktop-" + std::to_string(getpid()) + "-" + std::to_string(++count);
     out_path_ = stem + ".out";
     err_path_ = stem + ".err";
-    pid_ = fork();
-    if (pid_ < 0) {
+    const pid_t pid = fork();
+    if (pid < 0) {
         throw std::runtime_error("fork failed");
     }
-    if (pid_ == 0) {
+    process_ = pid;
+    if (pid == 0) {
         ::signal(SIGINT, SIG_DFL);
         ::signal(SIGTERM, SIG_DFL);
         const int in = open("/dev/null", O_RDONLY);
@@ -69,23 +70,25 @@ BackgroundProcess::BackgroundProcess(
 }
 
 BackgroundProcess::~BackgroundProcess() {
-    if (!status_ && pid_ > 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+    const auto pid = static_cast<pid_t>(process_);
+    if (!status_ && pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
     }
     std::remove(out_path_.c_str());
     std::remove(err_path_.c_str());
 }
 
 void BackgroundProcess::signal(int number) const {
-    kill(pid_, number);
+    kill(static_cast<pid_t>(process_), number);
 }
 
 std::optional<int> BackgroundProcess::waitFor(std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!status_) {
         int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        const auto pid = static_cast<pid_t>(process_);
+        if (waitpid(pid, &status, WNOHANG) == pid) {
             status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
             break;
         }

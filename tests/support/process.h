@@ -1,16 +1,17 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <utility>
 #include <vector>
 
 namespace tidepool::testing {
 
 /// A program started in the background, its output going to files, with SIGINT and
-/// SIGTERM at their default actions whatever the test runner was started with.
+/// SIGTERM at their default actions whatever the test runner was started with
+/// (process.cpp; on Windows process_windows.cpp, which has no signals to send).
 class BackgroundProcess {
 public:
     BackgroundProcess(const std::string& binary, const std::vector<std::string>& args,
@@ -28,7 +29,7 @@ public:
     std::string err() const;
 
 private:
-    pid_t pid_ = -1;
+    std::intptr_t process_ = 0; ///< its id (POSIX) or its handle (Windows); 0: none
     std::string out_path_;
     std::string err_path_;
     std::optional<int> status_;

@@ -14,6 +14,14 @@
 #include <string>
 #include <vector>
 
+/// Skips the rest of a test that only fits POSIX (symbolic links, permission bits, ulimit,
+/// tmpfs, signals), saying why, where the tests run on Windows.
+#ifdef _WIN32
+#define TIDEPOOL_POSIX_ONLY(why) GTEST_SKIP() << "POSIX only: " << (why)
+#else
+#define TIDEPOOL_POSIX_ONLY(why) static_cast<void>(why)
+#endif
+
 namespace tidepool::testing {
 
 /// For suites run once for each program: INSTANTIATE_TEST_SUITE_P(BothPrograms, Suite,

@@ -4,7 +4,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
-import { devices, startSession, waitForState } from './support.mjs';
+import { devices, startSession, takeShownPicture, waitForState } from './support.mjs';
 
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
@@ -38,7 +38,6 @@ const geometry = (page) => page.evaluate(() => {
         pad: rect('pad'),
         readout: rect('readout'),
         placement: window.tidepool.placement,
-        backing: [document.getElementById('view').width, document.getElementById('view').height],
     };
 });
 
@@ -55,14 +54,16 @@ describe('the layout on each device', () => {
             const at = await geometry(page);
             const ratio = devices[device].deviceScaleFactor;
             console.log(`# ${device}: picture ${at.view.width.toFixed(1)} x ${at.view.height.toFixed(1)} CSS px ` +
-                        `(${at.backing[0]} x ${at.backing[1]} device px, ${at.placement.mode})`);
+                        `(${at.placement.width} x ${at.placement.height} device px, ${at.placement.mode})`);
             assert.ok(at.pageWidth <= at.screenWidth, `the page (${at.pageWidth} px) fits the screen`);
-            // The picture is the rule's size in device pixels, drawn one to one.
-            assert.deepEqual(at.backing, [at.placement.width, at.placement.height]);
-            assert.ok(Math.abs(at.view.width * ratio - at.placement.width) < 1);
-            // As large as fits: its box's whole width or height.
-            const fillsWidth = Math.abs(at.view.width - at.box.width) <= 1 / ratio + 0.01;
-            const fillsHeight = Math.abs(at.view.height - at.box.height) <= 1 / ratio + 0.01;
+            // The picture is the rule's size in device pixels.
+            assert.ok(Math.abs(at.view.width * ratio - at.placement.width) < 0.01);
+            assert.ok(Math.abs(at.view.height * ratio - at.placement.height) < 0.01);
+            // As large as fits: its box's whole width or height, to the whole device pixels
+            // between the box's drawn edges (each on a whole layout pixel).
+            const slack = Math.max(ratio, 1) + 1;
+            const fillsWidth = Math.abs(at.placement.width - at.box.width * ratio) <= slack;
+            const fillsHeight = Math.abs(at.placement.height - at.box.height * ratio) <= slack;
             assert.ok(fillsWidth || fillsHeight, 'the picture fills its box one way');
             if (at.screenWidth < at.screenHeight && at.screenWidth <= 600) {
                 assert.ok(at.view.width >= at.screenWidth - 1, 'a phone upright: the screen\'s whole width');
@@ -103,19 +104,24 @@ async function pattern(device, scale) {
             }
         }
         context.putImageData(image, 0, 0);
+        document.getElementById('ended').hidden = true; // the picture seen whole
         window.dispatchEvent(new Event('resize'));
     });
     return page;
 }
 
-/// The view's pixels at device resolution (the red channel: the pattern is grey).
-const viewPixels = (page) => page.evaluate(() => {
-    const view = document.getElementById('view');
-    const data = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
-    const red = new Uint8Array(view.width * view.height);
-    for (let i = 0; i < red.length; ++i) red[i] = data[i * 4];
-    return { width: view.width, height: view.height, red: Array.from(red) };
-});
+/// The picture's pixels as the screen shows them, at device resolution (the red channel:
+/// the pattern is grey).
+async function viewPixels(page) {
+    await page.waitForTimeout(100); // a frame on the screen since the picture last changed
+    await takeShownPicture(page);
+    return page.evaluate(() => {
+        const { width, height, data } = window.shownPicture;
+        const red = new Uint8Array(width * height);
+        for (let i = 0; i < red.length; ++i) red[i] = data[i * 4];
+        return { width, height, red: Array.from(red) };
+    });
+}
 
 /// Waits until the readout holds `text`.
 const readoutHas = (page, text) =>
@@ -190,6 +196,7 @@ describe('scaling', () => {
             context.fillStyle = '#fff';
             context.fillRect(0, 241, 640, 1); // a one-pixel line on an odd row
             context.fillRect(321, 0, 1, 480); // and on an odd column
+            document.getElementById('ended').hidden = true;
             window.dispatchEvent(new Event('resize'));
         });
         assert.equal(await tiny.evaluate(() => window.tidepool.placement.shrinks), true);
@@ -218,14 +225,16 @@ describe('scaling', () => {
             const context = await session.browser.newContext(options);
             const page = await session.open('?program=tidepool&headless&type=x%201&frames=30', context);
             await waitForState(page, 'ended');
+            await page.evaluate(() => { document.getElementById('ended').hidden = true; });
+            await page.waitForTimeout(100);
+            await takeShownPicture(page);
             const dark = await page.evaluate(() => {
-                const view = document.getElementById('view');
-                const data = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
+                const { width, height, data } = window.shownPicture;
                 const dark = [];
-                for (let x = 0; x < view.width; ++x) {
+                for (let x = 0; x < width; ++x) {
                     let brightest = 0;
-                    for (let y = 0; y < view.height; ++y) {
-                        const i = (y * view.width + x) * 4;
+                    for (let y = 0; y < height; ++y) {
+                        const i = (y * width + x) * 4;
                         brightest = Math.max(brightest, data[i], data[i + 1], data[i + 2]);
                     }
                     if (brightest < 40) dark.push(x);
@@ -341,7 +350,9 @@ describe('the keyboard alone', () => {
             await page.keyboard.press('Tab');
             order.push(await page.evaluate(() => {
                 const element = document.activeElement;
-                const ring = getComputedStyle(element).outlineStyle !== 'none';
+                const ring = element.id === 'view'
+                    ? getComputedStyle(element.querySelector('.ring')).display !== 'none' // its own (page.css)
+                    : getComputedStyle(element).outlineStyle !== 'none';
                 return `${element.id || element.value}${ring ? '' : ' (no ring)'}`;
             }));
         }
@@ -492,8 +503,9 @@ describe('the link', () => {
     });
 
     test('keeps only the keys that changed what is shown', async () => {
-        // Narrower until the narrowest, where "-" is refused, and the drawing chosen again.
-        const typed = ['x', ...Array(30).fill('-'), '1', '1', '2', ...Array(20).fill('2')];
+        // A key spelt otherwise than the program names it, narrower until the narrowest,
+        // where "-" is refused, and the drawing chosen again.
+        const typed = ['x', 'DOWN', ...Array(30).fill('-'), '1', '1', '2', ...Array(20).fill('2')];
         const page = await session.open('?' + new URLSearchParams({ program: 'tidepool', type: typed.join(' ') }));
         await waitForState(page, 'running');
         const taken = await page.evaluate(() => window.tidepool.framesDrawn);
@@ -504,7 +516,8 @@ describe('the link', () => {
         const kept = new URL(await page.evaluate(() => window.tidepool.link)).searchParams.get('type').split(' ');
         const narrowed = kept.filter((key) => key === '-').length;
         assert.ok(narrowed > 0 && narrowed < 30, `${narrowed} of the 30 "-" kept`);
-        assert.deepEqual(kept, ['x', ...Array(narrowed).fill('-'), '2'], 'the refused keys and the drawing shown again left out');
+        assert.deepEqual(kept, ['x', 'down', ...Array(narrowed).fill('-'), '2'],
+                         'the refused keys and the drawing shown again left out');
         const again = await session.open(new URL(page.url()).search);
         await readoutHas(again, shown);
         assert.equal(await again.evaluate(() => window.tidepool.readout), shown);

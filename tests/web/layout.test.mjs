@@ -68,6 +68,9 @@ describe('nothing that appears moves a control', () => {
             await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Paused'));
             assert.deepEqual(await controlsAt(page), atTitle, 'a lasting notice came');
             await page.keyboard.press('0');
+            await page.click('#record');
+            await page.waitForFunction(() => document.getElementById('record').ariaPressed === 'true');
+            assert.deepEqual(await controlsAt(page), atTitle, 'Record became Stop recording');
             // A page on plain http has no clipboard: the link is offered to copy by hand.
             await page.evaluate(() => Object.defineProperty(navigator, 'clipboard', { value: undefined }));
             await page.click('#copy-link');

@@ -209,8 +209,9 @@ describe('a screen reader', () => {
         await page.waitForFunction(() => document.getElementById('switch-dialog').open);
         assert.deepEqual(await page.evaluate(() => [window.tidepool.program, window.tidepool.state]), ['tidepool', 'running']);
         await page.keyboard.press('Escape'); // keeps the run
-        await page.waitForFunction(() => !document.getElementById('switch-dialog').open);
-        assert.equal(await page.evaluate(() => document.querySelector('input[name=program]:checked').value), 'tidepool');
+        // The choice goes back to the program that runs as the question closes.
+        await page.waitForFunction(() => !document.getElementById('switch-dialog').open &&
+                                         document.querySelector('input[name=program]:checked').value === 'tidepool');
         assert.equal(await page.evaluate(() => window.tidepool.state), 'running');
         await page.focus('input[value=tidepool]');
         await page.keyboard.press('ArrowRight');

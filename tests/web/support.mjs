@@ -194,6 +194,23 @@ export async function pixelsDifferingFrom(page, png) {
     }, png.toString('base64'));
 }
 
+/// Puts the picture as the screen shows it in the page, as `window.shownPicture` ({ width,
+/// height, data }: RGBA at device resolution), from a screenshot cut where the page says
+/// it placed the picture; a second `page.evaluate` reads it there.
+export async function takeShownPicture(page) {
+    const shot = await page.screenshot({ type: 'png' });
+    await page.evaluate(async (base64) => {
+        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+                                               { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+        const { left, top, width, height } = window.tidepool.placement;
+        const canvas = new OffscreenCanvas(width, height);
+        const context = canvas.getContext('2d');
+        context.drawImage(bitmap, -left, -top);
+        window.shownPicture = { width, height, data: context.getImageData(0, 0, width, height).data };
+    }, shot.toString('base64'));
+}
+
 /// A digest of the page's picture, to see that it changed.
 export async function pictureDigest(page) {
     return page.evaluate(() => {

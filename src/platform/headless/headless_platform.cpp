@@ -8,7 +8,7 @@ HeadlessPlatform::HeadlessPlatform(RunOptions options, BreakHandling break_handl
                                    Signals signals)
     : PlatformBase(std::move(options), break_handling) {
     if (signals == Signals::watched) {
-        signals_.emplace(posix::SignalWatch::Interrupt::endsRun);
+        signals_.emplace(os::SignalWatch::Interrupt::endsRun);
     }
 }
 

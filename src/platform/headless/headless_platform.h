@@ -17,8 +17,8 @@
 // What it depends on: the platform's shared part (PlatformBase), the POSIX signals and the
 // standard library.
 
+#include "platform/os/signals.h"
 #include "platform/platform_base.h"
-#include "platform/posix/signals.h"
 
 #include <functional>
 #include <optional>
@@ -57,7 +57,7 @@ private:
     std::int64_t now_ns_ = 0;
     std::string readout_;
     int readouts_shown_ = 0;
-    std::optional<posix::SignalWatch> signals_;
+    std::optional<os::SignalWatch> signals_;
     Watch watch_;
 };
 

@@ -18,7 +18,8 @@ namespace tidepool::row_difference {
 }
 
 /// The bits in which 8 pixels differ, each pixel a byte.
-[[gnu::always_inline]] inline std::uint64_t differing8(const std::uint8_t* a, const std::uint8_t* b) {
+[[gnu::always_inline]] inline std::uint64_t differing8(const std::uint8_t* a,
+                                                       const std::uint8_t* b) {
     return load8(a) ^ load8(b);
 }
 
@@ -72,8 +73,8 @@ inline int lastDifference(const std::uint8_t* a, const std::uint8_t* b, int from
 /// hands each stretch of them to `changed(from, to)`, left to right: within 8 pixels a
 /// stretch runs from the first to the last that differs, and may hold some that do not.
 template <typename Changed>
-[[gnu::always_inline]] inline void takeDifferences(const std::uint8_t* now, std::uint8_t* old, int first, int last,
-                     Changed&& changed) {
+inline void takeDifferences(const std::uint8_t* now, std::uint8_t* old,
+                                                   int first, int last, Changed&& changed) {
     for (int x = first; x <= last;) {
         if (last - x >= 31 && same32(now + x, old + x)) {
             x += 32;

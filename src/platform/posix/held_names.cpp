@@ -1,5 +1,7 @@
 #include "platform/posix/held_names.h"
 
+#include "platform/os/files.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -27,11 +29,10 @@ constexpr std::size_t slot_count = 64;
 std::array<Slot, slot_count> slots;
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler reads the states");
 
-} // namespace
-
-HeldName::HeldName(int folder, std::string_view name) {
+/// The slot now holding `name` in `folder`; -1 when it cannot be held.
+int hold(int folder, std::string_view name) {
     if (name.empty() || name.size() > NAME_MAX) {
-        return;
+        return -1;
     }
     for (std::size_t i = 0; i < slot_count; ++i) {
         int expected = free_slot;
@@ -40,16 +41,24 @@ HeldName::HeldName(int folder, std::string_view name) {
             std::memcpy(slots[i].name, name.data(), name.size());
             slots[i].name[name.size()] = '\0';
             slots[i].state.store(held);
-            slot_ = static_cast<int>(i);
-            return;
+            return static_cast<int>(i);
         }
+    }
+    return -1;
+}
+
+void release(int slot) {
+    if (slot >= 0) {
+        slots[static_cast<std::size_t>(slot)].state.store(free_slot);
     }
 }
 
+} // namespace
+
+HeldName::HeldName(int folder, std::string_view name) : slot_(hold(folder, name)) {}
+
 HeldName::~HeldName() {
-    if (slot_ >= 0) {
-        slots[static_cast<std::size_t>(slot_)].state.store(free_slot);
-    }
+    release(slot_);
 }
 
 void removeHeldNamesNow() {
@@ -61,3 +70,17 @@ void removeHeldNamesNow() {
 }
 
 } // namespace tidepool::posix
+
+namespace tidepool::os {
+
+HeldPath::HeldPath(const std::string& path) : slot_(posix::hold(AT_FDCWD, path)) {}
+
+HeldPath::~HeldPath() {
+    posix::release(slot_);
+}
+
+void removeHeldNamesNow() {
+    posix::removeHeldNamesNow();
+}
+
+} // namespace tidepool::os

@@ -1,11 +1,13 @@
-#include "platform/posix/signals.h"
+#include "platform/os/signals.h"
+#include "platform/os/terminal.h"
 
 #include "platform/posix/held_names.h"
-#include "platform/posix/terminal.h"
+
+#include <signal.h>
 
 #include <csignal>
 
-namespace tidepool::posix {
+namespace tidepool::os {
 
 namespace {
 
@@ -17,7 +19,7 @@ extern "C" void onInterrupt(int) {
     if (interrupts_noted != 0) {
         // The first one has not been taken yet, or it has and the user asks again: the
         // second SIGINT ends the process with the signal's default action.
-        removeHeldNamesNow();
+        posix::removeHeldNamesNow();
         restoreTerminalNow();
         std::signal(SIGINT, SIG_DFL);
         std::raise(SIGINT);
@@ -29,7 +31,7 @@ extern "C" void onInterrupt(int) {
 /// A signal that ends the process at once by its default action (SIGQUIT, SIGUSR1, ...):
 /// the files only the run's end would remove go first, then the signal does as it would.
 extern "C" void onFatal(int number) {
-    removeHeldNamesNow();
+    posix::removeHeldNamesNow();
     restoreTerminalNow();
     std::signal(number, SIG_DFL);
     std::raise(number); // delivered as the handler returns
@@ -39,36 +41,55 @@ extern "C" void onEnd(int) {
     end_noted = 1;
 }
 
+constexpr int watched_count = 14;
+
 } // namespace
 
-SignalWatch::SignalWatch(Interrupt interrupt) {
+struct SignalWatch::Saved {
+    struct Entry {
+        int number;
+        struct sigaction action;
+        bool installed;
+    };
+    Entry entries[watched_count]{};
+};
+
+SignalWatch::SignalWatch(Interrupt interrupt) : saved_(std::make_unique<Saved>()) {
     interrupts_noted = 0;
     end_noted = 0;
+    /// When a handler is put in: always, unless the signal is ignored (a background job's
+    /// SIGINT, SIGHUP under nohup), or only where the default action stands (a profiler's
+    /// SIGPROF stays the profiler's).
+    enum class When { always, unless_ignored, at_default };
     const struct {
         int number;
         void (*handler)(int);
-        bool unless_ignored;
+        When when;
     } plan[watched_count] = {
-        {SIGINT, interrupt == Interrupt::isBreak ? onInterrupt : onEnd, true},
-        {SIGTERM, onEnd, false},
-        {SIGHUP, onEnd, true},
-        {SIGPIPE, SIG_IGN, false},
-        {SIGXFSZ, SIG_IGN, false},
-        {SIGQUIT, onFatal, true},
-        {SIGUSR1, onFatal, true},
-        {SIGUSR2, onFatal, true},
-        {SIGALRM, onFatal, true},
-        {SIGVTALRM, onFatal, true},
-        {SIGPROF, onFatal, true},
-        {SIGXCPU, onFatal, true},
-        {SIGIO, onFatal, true},
-        {SIGPWR, onFatal, true},
+        {SIGINT, interrupt == Interrupt::isBreak ? onInterrupt : onEnd, When::unless_ignored},
+        {SIGTERM, onEnd, When::always},
+        {SIGHUP, onEnd, When::unless_ignored},
+        {SIGPIPE, SIG_IGN, When::always},
+        {SIGXFSZ, SIG_IGN, When::always},
+        {SIGQUIT, onFatal, When::at_default},
+        {SIGUSR1, onFatal, When::at_default},
+        {SIGUSR2, onFatal, When::at_default},
+        {SIGALRM, onFatal, When::at_default},
+        {SIGVTALRM, onFatal, When::at_default},
+        {SIGPROF, onFatal, When::at_default},
+        {SIGXCPU, onFatal, When::at_default},
+        {SIGIO, onFatal, When::at_default},
+        {SIGPWR, onFatal, When::at_default},
     };
     for (int i = 0; i < watched_count; ++i) {
-        Saved& saved = saved_[i];
+        Saved::Entry& saved = saved_->entries[i];
         saved.number = plan[i].number;
         sigaction(saved.number, nullptr, &saved.action);
-        saved.installed = !(plan[i].unless_ignored && saved.action.sa_handler == SIG_IGN);
+        const auto standing = saved.action.sa_handler;
+        saved.installed = plan[i].when == When::always ||
+                          (plan[i].when == When::unless_ignored && standing != SIG_IGN) ||
+                          (plan[i].when == When::at_default && standing == SIG_DFL &&
+                           (saved.action.sa_flags & SA_SIGINFO) == 0);
         if (saved.installed) {
             struct sigaction action {};
             sigemptyset(&action.sa_mask);
@@ -80,7 +101,7 @@ SignalWatch::SignalWatch(Interrupt interrupt) {
 }
 
 SignalWatch::~SignalWatch() {
-    for (const Saved& saved : saved_) {
+    for (const Saved::Entry& saved : saved_->entries) {
         if (saved.installed) {
             sigaction(saved.number, &saved.action, nullptr);
         }
@@ -100,4 +121,13 @@ bool SignalWatch::endRequested() const {
     return end_noted != 0;
 }
 
-} // namespace tidepool::posix
+void SignalWatch::noteInterrupt() {
+    // A key in the window: each press is a break of its own.
+    interrupts_noted = 1;
+}
+
+void SignalWatch::noteEnd() {
+    end_noted = 1;
+}
+
+} // namespace tidepool::os

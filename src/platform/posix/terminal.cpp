@@ -1,4 +1,4 @@
-#include "platform/posix/terminal.h"
+#include "platform/os/terminal.h"
 
 #include "platform/pc/timebase.h"
 
@@ -8,7 +8,7 @@
 
 #include <csignal>
 
-namespace tidepool::posix {
+namespace tidepool::os {
 
 namespace {
 
@@ -68,4 +68,4 @@ bool TerminalInput::waitForKey(std::int64_t wait_ns) {
     return true;
 }
 
-} // namespace tidepool::posix
+} // namespace tidepool::os

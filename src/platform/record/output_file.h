@@ -4,7 +4,7 @@
 // each path is checked before the run so that a run never ends with an output it could
 // have known it could not write.
 
-#include "platform/posix/held_names.h"
+#include "platform/os/files.h"
 
 #include <cstddef>
 #include <optional>
@@ -14,14 +14,14 @@
 namespace tidepool {
 
 /// A file that replaces its target only once it is complete: the bytes go to a temporary
-/// file in the target's folder, which is flushed to the disk (fsync) and renamed into
-/// place by commit(). A file it replaces keeps its permissions; a new one gets those of
-/// any new file (the umask's). On any failure, and when it is dropped before commit(), the
-/// temporary file is removed and the target stays as it was. The folder is held open from
-/// the start, so that a folder moved or renamed during a long recording still gets its
-/// file, and one removed leaves nothing behind; a signal that ends the process at once
-/// removes the temporary file too (posix/held_names.h). Errors are thrown as std::runtime_error
-/// with one line: "cannot write PATH: reason".
+/// file in the target's folder (os::TemporaryFile), which is flushed to the disk and put
+/// in place by commit(). A file it replaces keeps its permissions (on Windows its rights
+/// and attributes); a new one gets those of any new file (the umask's). On any failure, and when it
+/// is dropped before commit(), the temporary file is removed and the target stays as it was. The
+/// folder is held open from the start, so that a folder moved or renamed during a long recording
+/// still gets its file, and one removed leaves nothing behind; a signal that ends the process at
+/// once removes the temporary file too (os::HeldPath). Errors are thrown as std::runtime_error with
+/// one line: "cannot write PATH: reason".
 class AtomicFile {
 public:
     explicit AtomicFile(std::string path);
@@ -37,14 +37,9 @@ public:
 
 private:
     void flushBuffer();
-    [[noreturn]] void failWithErrno() const;
 
     std::string path_;
-    std::string name_;                    ///< the target's name in its folder
-    int folder_ = -1;                     ///< the target's folder, held open
-    std::string temporary_;               ///< the temporary file's name in that folder
-    std::optional<posix::HeldName> held_; ///< that name, for a signal that ends the run
-    int fd_ = -1;
+    std::optional<os::TemporaryFile> file_;
     std::string buffer_;
 };
 

@@ -1,13 +1,9 @@
 #include "platform/record/stamped_file.h"
 
 #include "common/quoted.h"
+#include "platform/os/files.h"
 #include "platform/record/output_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -25,17 +21,14 @@ StampedFile::StampedFile(std::string_view name, std::string_view extension,
     const std::string base = std::string(name) + "-" + stamp;
     path_ = base + std::string(extension);
     for (int n = 2;; ++n) {
-        // Made as any new file is (the umask's mode); the writer's file replaces it.
-        const bool free = held.empty() || held.count(outputEntry(path_)) == 0;
-        const int fd =
-            free ? ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
-        if (fd >= 0) {
-            close(fd);
-            held_.emplace(AT_FDCWD, path_);
-            return;
-        }
-        if (free && errno != EEXIST) {
-            throw std::runtime_error("cannot write " + quote(path_) + ": " + std::strerror(errno));
+        // Made as any new file is; the writer's file replaces it.
+        try {
+            if ((held.empty() || held.count(outputEntry(path_)) == 0) && os::createNewFile(path_)) {
+                held_.emplace(path_);
+                return;
+            }
+        } catch (const os::FileFailure& failure) {
+            throw std::runtime_error("cannot write " + quote(path_) + ": " + failure.what());
         }
         path_ = base + "-" + std::to_string(n) + std::string(extension);
     }
@@ -43,7 +36,7 @@ StampedFile::StampedFile(std::string_view name, std::string_view extension,
 
 StampedFile::~StampedFile() {
     if (!kept_) {
-        unlink(path_.c_str());
+        os::removeFile(path_);
     }
 }
 

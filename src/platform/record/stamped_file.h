@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/posix/held_names.h"
+#include "platform/os/files.h"
 
 #include <optional>
 #include <set>
@@ -16,7 +16,7 @@ namespace tidepool {
 /// name. The writer puts its file in place of it (AtomicFile); a name whose file was never
 /// written is removed when it is dropped. The names the run's own outputs will take are
 /// held from the start: a stamped name passes over them as over a taken one. A signal that
-/// ends the process at once removes a name not yet written (posix/held_names.h).
+/// ends the process at once removes a name not yet written (os::HeldPath).
 class StampedFile {
 public:
     /// `held`: the entries (outputEntry) of the files the run writes at its end. Throws
@@ -36,7 +36,7 @@ public:
 
 private:
     std::string path_;
-    std::optional<posix::HeldName> held_; ///< the name, for a signal that ends the run
+    std::optional<os::HeldPath> held_; ///< the name, for a signal that ends the run
     bool kept_ = false;
 };
 

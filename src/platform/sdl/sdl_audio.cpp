@@ -1,6 +1,6 @@
 #include "platform/sdl/sdl_audio.h"
 
-#include "platform/posix/quiet_stderr.h"
+#include "platform/os/quiet_stderr.h"
 
 #include <SDL.h>
 
@@ -16,7 +16,7 @@ SdlAudio::SdlAudio(SpeakerSynth::Settings settings, std::chrono::steady_clock::t
 std::unique_ptr<SdlAudio> SdlAudio::open(SpeakerSynth::Settings settings,
                                          std::chrono::steady_clock::time_point run_start,
                                          std::string& why) {
-    const posix::QuietStandardError quiet;
+    const os::QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
         return nullptr;
@@ -70,7 +70,7 @@ bool SdlAudio::change(std::int64_t tick, std::uint16_t divisor, std::string& why
         SDL_PauseAudioDevice(device_, 0);
         return true;
     }
-    const posix::QuietStandardError quiet;
+    const os::QuietStandardError quiet;
     return openDevice(why);
 }
 

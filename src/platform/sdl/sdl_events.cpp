@@ -3,11 +3,12 @@
 // pause too.
 
 #include "platform/exit_status.h"
-#include "platform/posix/held_names.h"
+#include "platform/os/files.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_platform.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 
 namespace tidepool::sdl {
@@ -71,7 +72,19 @@ void SdlPlatform::lostWhileOpening() {
     for (const std::string& failure : finish()) {
         std::cerr << name_ << ": " << failure << '\n';
     }
-    posix::removeHeldNamesNow(); // what an output that failed still held
+    os::removeHeldNamesNow(); // what an output that failed still held
+}
+
+void SdlPlatform::endSessionNow() {
+    // The system may end the process as soon as the window has taken the end of the
+    // session: every output is written now, and the process leaves with the run's status.
+    const std::vector<std::string> failures = finish();
+    for (const std::string& failure : failures) {
+        std::cerr << name_ << ": " << failure << '\n';
+    }
+    std::cout.flush();
+    std::cerr.flush();
+    std::_Exit(failures.empty() && failuresTold() == 0 ? exit_status::ok : exit_status::failed);
 }
 
 void SdlPlatform::leaveDisplay() {
@@ -142,6 +155,9 @@ void SdlPlatform::characterFollows(bool typed) {
 std::optional<DeviceKey> SdlPlatform::pausedKey() {
     checkSignals();
     checkDisplay();
+    if (notice_.showing() && now() >= notice_.endsAt()) {
+        endNotice(); // one that a chord showed in the pause's place
+    }
     const std::int64_t t = now();
     SDL_Event event;
     if (SDL_WaitEventTimeout(

@@ -4,6 +4,7 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include "platform/backend.h"
+#include "platform/sdl/system_messages.h"
 
 #include <algorithm>
 #include <clocale>
@@ -49,6 +50,7 @@ SdlPlatform::SdlPlatform(std::string program_name, RunOptions options, BreakHand
 }
 
 SdlPlatform::~SdlPlatform() {
+    watchSystemMessages(nullptr);
     audio_.reset();
     closeDisplay();
     if (!display_left_) {
@@ -57,7 +59,7 @@ SdlPlatform::~SdlPlatform() {
 }
 
 bool SdlPlatform::consoleInteractive() const {
-    return posix::consoleInteractive();
+    return os::consoleInteractive();
 }
 
 std::int64_t SdlPlatform::now() {

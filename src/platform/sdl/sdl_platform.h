@@ -34,14 +34,14 @@
 //  - The speaker sounds through SDL's audio (see sdl_audio.h); without a sound device the
 //    run goes on silently after one line on standard error.
 // What it does not do: a text console of its own. Without a window, a key typed in the
-// launching terminal answers a prompt (see posix/terminal.h).
-// What it depends on: SDL2 (video, events, audio), the shared speaker sound, the POSIX
-// signals and terminal.
+// launching terminal answers a prompt (see os/terminal.h).
+// What it depends on: SDL2 (video, events, audio), the shared speaker sound, the system's
+// signals and terminal (os/).
 
 #include "platform/keyboard_platform.h"
+#include "platform/os/signals.h"
+#include "platform/os/terminal.h"
 #include "platform/pc/timebase.h"
-#include "platform/posix/signals.h"
-#include "platform/posix/terminal.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/window_notice.h"
 #include "platform/sdl/window_picture.h"
@@ -50,6 +50,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,12 +129,16 @@ private:
     /// longest sleep, and at the next tone tick while the speaker may change.
     std::int64_t wakeBy(std::int64_t now_ns, std::int64_t deadline_ns);
 
+    /// The session ends before the run can (system_messages.h).
+    [[noreturn]] void endSessionNow();
+
     std::string name_;
+    std::function<void()> session_ends_ = [this] { endSessionNow(); };
     std::chrono::steady_clock::time_point start_;
     std::int64_t day_start_ns_ = 0;
     ScaleMode scale_;
-    posix::SignalWatch signals_;
-    posix::TerminalInput terminal_;
+    os::SignalWatch signals_;
+    os::TerminalInput terminal_;
     bool video_up_ = false;
     bool display_left_ = false;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;

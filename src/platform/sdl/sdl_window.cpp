@@ -1,9 +1,10 @@
 // The desktop back-end's window: opening and closing it, its layout, painting the picture
 // and the notice over it, the title, fullscreen and the scaling.
 
+#include "platform/os/quiet_stderr.h"
 #include "platform/pc/palette.h"
-#include "platform/posix/quiet_stderr.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/system_messages.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/x11_window_name.h"
 
@@ -44,7 +45,7 @@ bool SdlPlatform::openDisplay() {
     };
     // SDL opens its connection to an X server here: one lost before the watch below takes
     // over ends the process, its outputs written first.
-    std::optional<posix::QuietStandardError> quiet; // the video drivers SDL tries complain there
+    std::optional<os::QuietStandardError> quiet; // the video drivers SDL tries complain there
     const X11OpeningGuard guard([this, &quiet] {
         if (quiet) {
             quiet->speak();
@@ -58,6 +59,7 @@ bool SdlPlatform::openDisplay() {
         return fail(SDL_GetError());
     }
     video_up_ = true;
+    watchSystemMessages(&session_ends_);
     // Without a display SDL falls back to drivers that show nothing; only a run that asks
     // for one of them by name gets it.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";

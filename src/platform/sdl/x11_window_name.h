@@ -5,16 +5,13 @@
 // conversion then fails, and the tools that use it (pagers, old window managers, searches
 // by name) see no name. This sets WM_NAME as STRING and _NET_WM_NAME as UTF8_STRING.
 
+#include "platform/sdl/latin1_name.h"
+
 #include <SDL.h>
 
-#include <string>
 #include <string_view>
 
 namespace tidepool::sdl {
-
-/// `utf8` in Latin-1: dashes become a plain '-', an ellipsis "...", every other character
-/// beyond Latin-1 (or a byte that is not UTF-8) '?'.
-std::string latin1Name(std::string_view utf8);
 
 /// Names `window` `utf8` (SDL's own title too). On a display other than X11 only SDL's.
 void nameWindow(SDL_Window* window, std::string_view utf8);

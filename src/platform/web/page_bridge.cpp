@@ -41,6 +41,9 @@ EM_JS(int, tidepool_next_key, (char* code, int code_size, char* key, int key_siz
 EM_JS(void, tidepool_key_typed, (const char* name), {
     Module.page.keyTyped(UTF8ToString(name));
 });
+EM_JS(void, tidepool_keys_typed_ahead, (const char* names), {
+    Module.page.keysTypedAhead(UTF8ToString(names));
+});
 EM_JS(void, tidepool_key_applied, (const char* name, int changed), {
     Module.page.keyApplied(UTF8ToString(name), changed !== 0);
 });
@@ -143,6 +146,10 @@ bool nextKey(PageKey& key) {
 
 void keyTyped(std::string_view name) {
     tidepool_key_typed(std::string(name).c_str());
+}
+
+void keysTypedAhead(std::string_view names) {
+    tidepool_keys_typed_ahead(std::string(names).c_str());
 }
 
 void keyApplied(std::string_view name, bool changed) {

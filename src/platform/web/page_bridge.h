@@ -49,6 +49,9 @@ bool nextKey(PageKey& key);
 bool stopRequested();
 /// A key from the page went into the keyboard buffer, by its --type name.
 void keyTyped(std::string_view name);
+/// The keys the command line types ahead (its --type, Ctrl+Break left out), by the names
+/// keyApplied gives them, each followed by a blank.
+void keysTypedAhead(std::string_view names);
 /// The program took a key in a frame (the page's or the address's), by its --type name,
 /// and whether the readout changed with it: a key refused or the drawing already shown
 /// changes nothing.

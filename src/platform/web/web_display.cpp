@@ -4,6 +4,8 @@
 #include "platform/web/web_keys.h"
 #include "platform/web/web_platform.h"
 
+#include "platform/web/web_keys.h"
+
 namespace tidepool::web {
 
 bool WebPlatform::openDisplay() {

@@ -4,6 +4,7 @@
 #include "platform/web/web_platform.h"
 
 #include "platform/backend.h"
+#include "platform/web/web_keys.h"
 
 #include <algorithm>
 #include <utility>
@@ -14,7 +15,17 @@ WebPlatform::WebPlatform(RunOptions options, BreakHandling break_handling)
     : KeyboardPlatform(std::move(options), break_handling, KeyboardOf::page),
       start_ms_(page::nowMs()), day_start_ns_(std::clamp<std::int64_t>(page::localTimeOfDayNs(), 0,
                                                                        timebase::ns_per_day - 1)),
-      sound_(this->options().speaker_raw) {}
+      sound_(this->options().speaker_raw) {
+    // The link follows the keys typed ahead by the names the program takes them under.
+    std::string names;
+    for (const KeyPress& key : this->options().typed) {
+        if (!key.ctrl_break) {
+            names += typedName(key.key);
+            names += ' ';
+        }
+    }
+    page::keysTypedAhead(names);
+}
 
 WebPlatform::~WebPlatform() {
     page::detach(*picture_);

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace tidepool::testing {
@@ -41,6 +42,7 @@ struct UmaskFor {
 };
 
 TEST(AtomicFile, AReplacedFileKeepsItsModeAndANewOneGetsTheUmasks) {
+    TIDEPOOL_POSIX_ONLY("permission bits and the umask (Windows: WindowsFiles)");
     struct Case {
         const char* what;
         std::optional<mode_t> before; ///< the mode of the file it replaces
@@ -77,6 +79,9 @@ TEST(AtomicFile, AReplacedFileKeepsItsModeAndANewOneGetsTheUmasks) {
 }
 
 TEST(AtomicFile, AFolderMovedDuringTheWritingGetsTheFileAndKeepsNoTemporaryOne) {
+    if (underWine()) {
+        GTEST_SKIP() << "wine follows no folder moved under an open file";
+    }
     struct Case {
         const char* what;
         bool new_folder_in_its_place;
@@ -100,16 +105,19 @@ TEST(AtomicFile, AFolderMovedDuringTheWritingGetsTheFileAndKeepsNoTemporaryOne) 
             file.write(" and last", 9);
             file.commit();
         }
-        EXPECT_EQ(namesIn(root / "kept"), std::vector<std::string>{"long.gif"});
+        EXPECT_EQ(namesIn((root / "kept").string()), std::vector<std::string>{"long.gif"});
         std::ifstream written(root / "kept" / "long.gif");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "first and last");
         if (c.new_folder_in_its_place) {
-            EXPECT_TRUE(namesIn(root / "takes").empty());
+            EXPECT_TRUE(namesIn((root / "takes").string()).empty());
         }
     }
 }
 
 TEST(AtomicFile, AFileDroppedInAMovedFolderLeavesNothingThere) {
+    if (underWine()) {
+        GTEST_SKIP() << "wine follows no folder moved under an open file";
+    }
     const fs::path root = freshFolder("moved-then-dropped");
     fs::create_directories(root / "takes");
     {
@@ -117,13 +125,13 @@ TEST(AtomicFile, AFileDroppedInAMovedFolderLeavesNothingThere) {
         file.write("part", 4);
         fs::rename(root / "takes", root / "kept");
     }
-    EXPECT_TRUE(namesIn(root / "kept").empty());
+    EXPECT_TRUE(namesIn((root / "kept").string()).empty());
 }
 
 TEST(AtomicFile, ANameAsLongAsAFolderTakesIsWritten) {
     const fs::path folder = freshFolder("long-name");
     // The longest kept whole in the temporary name, and the longest a name can be.
-    for (const std::size_t length : {std::size_t{NAME_MAX - 8}, std::size_t{NAME_MAX}}) {
+    for (const std::size_t length : {longestFileName() - 8, longestFileName()}) {
         SCOPED_TRACE(length);
         const std::string path = (folder / std::string(length, 'n')).string();
         EXPECT_EQ(outputPathProblem(path), std::nullopt);
@@ -132,10 +140,13 @@ TEST(AtomicFile, ANameAsLongAsAFolderTakesIsWritten) {
         file.commit();
         EXPECT_EQ(fs::file_size(path), 5U);
         fs::remove(path);
-        EXPECT_TRUE(namesIn(folder).empty());
+        EXPECT_TRUE(namesIn(folder.string()).empty());
     }
 }
 
+// POSIX only: /dev/stdout, symbolic links, NAME_MAX and file descriptors (Windows' own
+// cases are WindowsFiles and WindowsRuns).
+#ifndef _WIN32
 /// Puts a regular file on standard output for as long as it lives.
 struct StdoutToFile {
     explicit StdoutToFile(const fs::path& file)
@@ -198,8 +209,10 @@ TEST(OutputPaths, WhatTheRunsEndCouldNotReplaceIsFoundBeforeIt) {
     EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"link.wav", "open", "read-only.wav",
                                                          "stdout", "target.wav", "to-stdout.wav"}));
 }
+#endif
 
 TEST(OutputPaths, TheSameEntryIsFoundUnderAnySpelling) {
+    TIDEPOOL_POSIX_ONLY("symbolic links (Windows: WindowsFiles)");
     const fs::path folder = freshFolder("entries");
     fs::create_directories(folder / "sub");
     std::ofstream(folder / "target") << "x";

@@ -377,6 +377,9 @@ TEST(DesktopWindow, ThePlatformsChordsActDuringAPauseAndThePauseGoesOn) {
     const auto rows = chordsInAPause();
     ASSERT_GE(rows.size(), 8U);
     for (const ChordInAPause& row : rows) {
+        if (row.window == "-") {
+            continue;
+        }
         key("1"); // lines
         sleepFor(300ms);
         key("Pause");
@@ -391,7 +394,8 @@ TEST(DesktopWindow, ThePlatformsChordsActDuringAPauseAndThePauseGoesOn) {
     }
     run.signal(SIGTERM);
     ASSERT_EQ(run.waitFor(10s), 0) << run.err();
-    // Both screenshot chords saved the screen, and the two recording chords one recording.
+    // Both screenshot chords saved the screen; the recording started in a pause was saved as
+    // the run ended.
     EXPECT_EQ(savedScreens(folder, "tidepool").size(), 2U) << run.err();
     EXPECT_EQ(savedScreens(folder, "tidepool", ".gif").size(), 1U) << run.err();
 }

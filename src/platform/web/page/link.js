@@ -57,6 +57,12 @@ export function restartLink(fresh = false) {
     pending = fresh ? [] : typedAhead();
 }
 
+/// The program's own names of the keys its command line types ahead, title key first
+/// (Module.page.keysTypedAhead): the names it gives them as it takes them.
+export function keysTypedAhead(names) {
+    pending = names.split(' ').filter((name) => name !== '').slice(1);
+}
+
 /// A key went into the program's keyboard buffer, by its --type name (Module.page.keyTyped;
 /// a Pause and the key that ends it never get there).
 export function keyTyped(name) {

@@ -10,7 +10,17 @@ const { width: WIDTH, height: HEIGHT } = PICTURE;
 
 const canvas = $('screen'); // the program's own 640 x 480 pixels
 const context = canvas.getContext('2d', { alpha: false });
-const view = $('view');     // what the page shows of them, in device pixels
+const view = $('view');     // the picture's box on the page, which takes the keys
+const scaled = $('scaled'); // the picture in device pixels, where the page scales it
+
+// The focus ring of the picture: four bars over its edges, each drawn on a layer of its
+// own (page.css), so that the picture's layer is put on the screen alone each frame
+// rather than with a ring as large as itself drawn over it.
+for (const side of ['top', 'right', 'bottom', 'left']) {
+    const bar = document.createElement('div');
+    bar.className = 'ring ' + side;
+    view.append(bar);
+}
 
 let module = null; // the running program's Module, whose memory holds the picture
 let picture = 0;   // address of the shown picture in the program's memory
@@ -175,24 +185,69 @@ export function switchScaling() {
     choice.dispatchEvent(new Event('change'));
 }
 
-/// The picture placed in its box in device pixels, by the program's rule, and drawn anew.
+/// How far a position measured in CSS pixels may be from the device pixel it stands for
+/// (the layout's fixed point and the conversions on the way).
+const SNAP_SLACK_PX = 1 / 128;
+
+/// Whether the layout counts in fractions of device pixels (a browser that zooms its
+/// CSS pixels to the screen's) rather than of CSS pixels: a box moved by a 64th of a device
+/// pixel and a bit lands on that 64th only in the first.
+function layoutInDevicePixels(ratio) {
+    if (ratio === 1) return true;
+    const box = $('screen-box').getBoundingClientRect().left;
+    view.style.transform = 'none';
+    view.style.left = `${1.25 / (64 * ratio)}px`;
+    const moved = (view.getBoundingClientRect().left - box) * ratio * 64;
+    view.style.left = '';
+    return Math.abs(moved - 1) < 0.01;
+}
+
+/// The picture placed by the program's rule in the whole device pixels of its box, and
+/// shown the cheapest way that keeps every pixel the rule's:
+///  - the program's own canvas, scaled by the browser, wherever the rule's picture is that
+///    canvas at its own size or smoothed from it alone (factor 1), on a screen of more
+///    than one device pixel per CSS pixel, or at its own size on any screen;
+///  - else a canvas of the picture's size in device pixels, which `paint` draws.
+/// Either way the picture's box starts and ends on whole device pixels, so that nothing
+/// resamples it again on its way to the screen.
 export function layout() {
     if (!placeRule) return;
     const box = $('screen-box').getBoundingClientRect();
     const ratio = window.devicePixelRatio || 1;
-    const place = placeRule(Math.floor(box.width * ratio), Math.floor(box.height * ratio), scaleMode);
-    if (place.width !== view.width || place.height !== view.height) {
-        view.width = place.width;
-        view.height = place.height;
+    // The box is drawn between the whole layout pixels nearest its edges, in device pixels
+    // here (scrolling moves them by whole ones); the picture's area is the whole device
+    // pixels inside them.
+    const snap = layoutInDevicePixels(ratio) ? (at) => Math.round(at * ratio) : (at) => Math.round(at) * ratio;
+    const left = snap(box.left);
+    const top = snap(box.top);
+    const areaLeft = Math.ceil(left - SNAP_SLACK_PX);
+    const areaTop = Math.ceil(top - SNAP_SLACK_PX);
+    const areaWidth = Math.max(Math.floor(snap(box.right) + SNAP_SLACK_PX) - areaLeft, 0);
+    const areaHeight = Math.max(Math.floor(snap(box.bottom) + SNAP_SLACK_PX) - areaTop, 0);
+    const place = placeRule(areaWidth, areaHeight, scaleMode);
+    const exact = place.width === WIDTH && place.height === HEIGHT;
+    const direct = exact || (place.factor === 1 && !place.shrinks && ratio !== 1);
+    // Laid out a CSS pixel for each device pixel and scaled down by a transform: a size in
+    // CSS pixels rounds to the layout's fixed point (640 / 1.5 cannot be laid out), a
+    // transform does not.
+    view.style.width = place.width + 'px';
+    view.style.height = place.height + 'px';
+    view.style.setProperty('--css-px', ratio + 'px'); // a CSS pixel, where one is a device pixel
+    // The browser draws a transformed box from the whole layout pixel nearest its place
+    // (the box's), and moves it from there.
+    view.style.transform = `translate(${(areaLeft + place.x - left) / ratio}px, ` +
+                           `${(areaTop + place.y - top) / ratio}px) scale(${1 / ratio})`;
+    canvas.hidden = !direct;
+    scaled.hidden = direct;
+    const size = direct ? { width: 0, height: 0 } : place;
+    if (size.width !== scaled.width || size.height !== scaled.height) {
+        scaled.width = size.width;
+        scaled.height = size.height;
     }
-    view.style.left = (place.x / ratio) + 'px';
-    view.style.top = (place.y / ratio) + 'px';
-    view.style.width = (place.width / ratio) + 'px';
-    view.style.height = (place.height / ratio) + 'px';
     const stageWidth = WIDTH * place.factor;
     const stageHeight = HEIGHT * place.factor;
-    const needsStage = !place.shrinks && (place.width !== stageWidth || place.height !== stageHeight) &&
-                       place.factor > 1;
+    const needsStage = !direct && !place.shrinks && place.factor > 1 &&
+                       (place.width !== stageWidth || place.height !== stageHeight);
     if (!needsStage) {
         stage = null;
     } else if (!stage || stage.width !== stageWidth || stage.height !== stageHeight) {
@@ -201,19 +256,22 @@ export function layout() {
         stage.height = stageHeight;
         stage.getContext('2d', { alpha: false }).imageSmoothingEnabled = false;
     }
-    tidepool.placement = { ...place, mode: scaleMode, devicePixelRatio: ratio };
+    tidepool.placement = { ...place, mode: scaleMode, devicePixelRatio: ratio,
+                           left: areaLeft + place.x, top: areaTop + place.y, // in the window
+                           shownBy: direct ? 'browser' : 'page' };
     paint();
 }
 
-/// The view drawn from the program's picture: at a whole factor by nearest pixel; then, in
-/// sharp scaling, smoothed to its size; shrunk area-averaged below the picture's own size.
-/// Only the device pixels that `changed` (program pixels, inclusive; all when absent) can
-/// reach are drawn again: smoothing up reaches one device pixel beyond a program pixel's
-/// edge, shrinking's filter a few.
+/// The picture's canvas of device pixels drawn from the program's picture, where the
+/// browser does not scale the program's canvas itself: at a whole factor by nearest pixel;
+/// then, in sharp scaling, smoothed to its size; shrunk area-averaged below the picture's
+/// own size. Only the device pixels that `changed` (program pixels, inclusive; all when
+/// absent) can reach are drawn again: smoothing up reaches one device pixel beyond a
+/// program pixel's edge, shrinking's filter a few.
 function paint(changed = null) {
     const place = tidepool.placement;
-    if (!place || !view.width || !view.height) return;
-    const out = view.getContext('2d', { alpha: false });
+    if (!place || !scaled.width || !scaled.height) return;
+    const out = scaled.getContext('2d', { alpha: false });
     const rect = changed ?? { left: 0, top: 0, right: WIDTH - 1, bottom: HEIGHT - 1 };
     if (stage) {
         const f = place.factor;
@@ -221,22 +279,22 @@ function paint(changed = null) {
         const h = rect.bottom - rect.top + 1;
         stage.getContext('2d').drawImage(canvas, rect.left, rect.top, w, h, rect.left * f, rect.top * f, w * f, h * f);
     }
-    const sx = view.width / WIDTH;
-    const sy = view.height / HEIGHT;
+    const sx = scaled.width / WIDTH;
+    const sy = scaled.height / HEIGHT;
     const reach = place.shrinks ? 4 : 2;
     const x0 = Math.max(Math.floor(rect.left * sx) - reach, 0);
     const y0 = Math.max(Math.floor(rect.top * sy) - reach, 0);
-    const x1 = Math.min(Math.ceil((rect.right + 1) * sx) + reach, view.width);
-    const y1 = Math.min(Math.ceil((rect.bottom + 1) * sy) + reach, view.height);
+    const x1 = Math.min(Math.ceil((rect.right + 1) * sx) + reach, scaled.width);
+    const y1 = Math.min(Math.ceil((rect.bottom + 1) * sy) + reach, scaled.height);
     out.save();
     out.beginPath();
     out.rect(x0, y0, x1 - x0, y1 - y0);
     out.clip();
     // A factor-1 picture smoothed to a size under twice its own is bilinear from the
     // picture itself; a whole factor with nothing to smooth is nearest pixel alone.
-    out.imageSmoothingEnabled = place.shrinks || view.width !== WIDTH * place.factor;
+    out.imageSmoothingEnabled = place.shrinks || scaled.width !== WIDTH * place.factor;
     out.imageSmoothingQuality = place.shrinks ? 'high' : 'low';
-    out.drawImage(stage ?? canvas, 0, 0, view.width, view.height);
+    out.drawImage(stage ?? canvas, 0, 0, scaled.width, scaled.height);
     out.restore();
 }
 

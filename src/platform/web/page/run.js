@@ -5,7 +5,7 @@
 import { addressProblem, commandLine, params, rememberProgram } from './address.js';
 import { instantiateWasm, lookForNewBuild, programScript } from './build.js';
 import { deliverFiles } from './downloads.js';
-import { followAddress, keyApplied, keyTyped, restartLink } from './link.js';
+import { followAddress, keyApplied, keysTypedAhead, keyTyped, restartLink } from './link.js';
 import {
     attach, detach, drawNow, lastSavedName, pictureChanged, showProgram, switchScaling,
     takePlacement, usePlacementRule, waitForDraw,
@@ -76,6 +76,7 @@ const pageCalls = {
     nextKey,
     keyTyped,
     keyApplied,
+    keysTypedAhead,
     showNotice(text, ms) {
         tell(noticeForPeople(text, { byButton: recordingByButton() }), ms);
     },

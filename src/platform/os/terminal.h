@@ -1,10 +1,11 @@
 #pragma once
 
-// The launching terminal, for the prompts of a run that has no window.
+// The launching terminal (a console on Windows), for the prompts of a run that has no
+// window: posix/terminal.cpp, windows/console.cpp.
 
 #include <cstdint>
 
-namespace tidepool::posix {
+namespace tidepool::os {
 
 /// Whether a person can answer a prompt: standard input and output are both terminals.
 bool consoleInteractive();
@@ -27,4 +28,4 @@ private:
 /// Puts the terminal's settings back if a wait changed them; safe in a signal handler.
 void restoreTerminalNow();
 
-} // namespace tidepool::posix
+} // namespace tidepool::os
