@@ -224,11 +224,15 @@ describe('the page in each language', () => {
             return {
                 headingRightOfPrograms: x('h1') > x('#programs'),
                 leftArrowLeftOfRight: x('#pad [data-key="left"]') < x('#pad [data-key="right"]'),
-                transform: getComputedStyle(document.getElementById('view')).transform,
+                // No element of the picture turned round (a mirror is a negative x scale).
+                pictureMirrored: ['view', 'screen', 'scaled'].some((id) => {
+                    const transform = getComputedStyle(document.getElementById(id)).transform;
+                    return transform !== 'none' && new DOMMatrix(transform).a < 0;
+                }),
                 padDir: getComputedStyle(document.getElementById('pad')).direction,
             };
         });
-        assert.deepEqual(at, { headingRightOfPrograms: true, leftArrowLeftOfRight: true, transform: 'none', padDir: 'ltr' });
+        assert.deepEqual(at, { headingRightOfPrograms: true, leftArrowLeftOfRight: true, pictureMirrored: false, padDir: 'ltr' });
         assert.deepEqual(await audit(page), []);
         await page.context().close();
     });
