@@ -245,9 +245,9 @@ describe('the page in each language', () => {
         const parts = (page) => page.$$eval('#readout span', (spans) => spans.map((span) => span.textContent));
         assert.deepEqual(await parts(page), ['tidepool \u2014', 'onde 1\u00a0: 150,9 px', 'onde 2\u00a0: 185,0 px', 'barre 10 px',
                                              'lignes', '60 img/s']);
-        assert.deepEqual(await page.$$eval('#language option', (options) => options.map((option) => option.value)),
+        assert.deepEqual(await page.$$eval('#language-line a', (links) => links.map((link) => link.dataset.lang)),
                          Object.keys(CATALOGUES), 'every language offered');
-        await Promise.all([page.waitForNavigation(), page.selectOption('#language', 'es')]);
+        await Promise.all([page.waitForNavigation(), page.click('#language-line a[data-lang="es"]')]);
         await readoutHas(page, 'lines');
         const url = new URL(page.url());
         assert.equal(url.searchParams.get('lang'), 'es');
