@@ -192,6 +192,30 @@ describe('the page in each language', () => {
         });
     }
 
+    test('the readout keeps every part in its room on small phones, in every language', async () => {
+        const phones = { 'phone 320 x 480': { ...phone, viewport: { width: 320, height: 480 } },
+                         'phone 844 x 390 (landscape)': { ...phone, viewport: { width: 844, height: 390 } } };
+        for (const [device, options] of Object.entries(phones)) {
+            const context = await session.browser.newContext(options);
+            for (const language of Object.keys(CATALOGUES)) {
+                // The longest numbers (630.4 and 638.7 px, beams 55) and the longest drawing.
+                const keys = `x 3 ${Array(15).fill('up').join(' ')} ${Array(13).fill('right').join(' ')} ${Array(18).fill('+').join(' ')}`;
+                const page = await session.open(`?program=tidepool&lang=${language}&type=${encodeURIComponent(keys)}`, context);
+                await readoutHas(page, 'wave 1: 630.4  wave 2: 638.7  beam 55  zero-based beams');
+                const cut = await page.evaluate(() => {
+                    const room = document.getElementById('readout').getBoundingClientRect();
+                    return [...document.querySelectorAll('#readout span')]
+                        .filter((span) => span.getBoundingClientRect().width > 0)
+                        .filter((span) => { const r = span.getBoundingClientRect(); return r.bottom > room.bottom + 0.5 || r.right > room.right + 0.5 || r.left < room.left - 0.5; })
+                        .map((span) => span.textContent);
+                });
+                assert.deepEqual(cut, [], `${device}, ${language}: every part shows`);
+                await page.close();
+            }
+            await context.close();
+        }
+    });
+
     test('Arabic on a phone: the layout mirrored, the picture and the pad\'s arrows not, axe-core finds nothing', async () => {
         const page = await open('?program=tidepool&lang=ar', { ...phone, bypassCSP: true });
         await waitForState(page, 'title');
@@ -200,10 +224,11 @@ describe('the page in each language', () => {
             return {
                 headingRightOfPrograms: x('h1') > x('#programs'),
                 leftArrowLeftOfRight: x('#pad [data-key="left"]') < x('#pad [data-key="right"]'),
-                // The picture's box may be scaled to whole device pixels, never turned over.
-                pictureMirrored: [document.getElementById('view'), ...document.querySelectorAll('#view canvas')]
-                    .some((el) => new DOMMatrix(getComputedStyle(el).transform === 'none'
-                        ? undefined : getComputedStyle(el).transform).a < 0),
+                // No element of the picture turned round (a mirror is a negative x scale).
+                pictureMirrored: ['view', 'screen', 'scaled'].some((id) => {
+                    const transform = getComputedStyle(document.getElementById(id)).transform;
+                    return transform !== 'none' && new DOMMatrix(transform).a < 0;
+                }),
                 padDir: getComputedStyle(document.getElementById('pad')).direction,
             };
         });
@@ -219,16 +244,16 @@ describe('the page in each language', () => {
         assert.equal(await page.evaluate(() => document.documentElement.lang), 'fr');
         const parts = (page) => page.$$eval('#readout span', (spans) => spans.map((span) => span.textContent));
         assert.deepEqual(await parts(page), ['tidepool \u2014', 'onde 1\u00a0: 150,9 px', 'onde 2\u00a0: 185,0 px', 'barre 10 px',
-                                             'lignes', '60 images/s']);
-        assert.deepEqual(await page.$$eval('#language option', (options) => options.map((option) => option.value)),
+                                             'lignes', '60 img/s']);
+        assert.deepEqual(await page.$$eval('#language-line a', (links) => links.map((link) => link.dataset.lang)),
                          Object.keys(CATALOGUES), 'every language offered');
-        await Promise.all([page.waitForNavigation(), page.selectOption('#language', 'es')]);
+        await Promise.all([page.waitForNavigation(), page.click('#language-line a[data-lang="es"]')]);
         await readoutHas(page, 'lines');
         const url = new URL(page.url());
         assert.equal(url.searchParams.get('lang'), 'es');
         assert.equal(url.searchParams.get('type'), 'x 1', 'the run as it stood');
         assert.deepEqual(await parts(page), ['tidepool \u2014', 'onda 1: 150,9 px', 'onda 2: 185,0 px', 'barra 10 px',
-                                             'líneas', '60 imágenes/s']);
+                                             'líneas', '60 img/s']);
         const pinned = await session.open('?program=tidepool&lang=de', context);
         await waitForState(pinned, 'title');
         assert.equal(await pinned.evaluate(() => document.documentElement.lang), 'de');

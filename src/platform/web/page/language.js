@@ -19,19 +19,28 @@ export function translate(root = document) {
     }
 }
 
-/// The page in the chosen language, and the language choice offered.
+/// The page in the chosen language, and the other languages offered.
 export function showLanguage() {
     document.documentElement.lang = say.locale;
     document.documentElement.dir = say.dir;
     document.title = say('page.title');
     translate();
-    // index.html offers every catalogue (so that nothing moves as the page starts).
-    const choice = document.getElementById('language');
-    choice.value = say.language;
-    choice.addEventListener('change', () => {
-        // The page again in the other language, as it stands (the link keeps the run).
-        const url = new URL(window.tidepool.link);
-        url.searchParams.set('lang', choice.value);
-        location.assign(url.href);
-    });
+    // index.html offers every catalogue, as links (so that nothing moves as the page
+    // starts): each reopens the page as it stands, in its language.
+    for (const link of document.querySelectorAll('#language-line a[data-lang]')) {
+        const inLanguage = () => {
+            const url = new URL(window.tidepool.link);
+            url.searchParams.set('lang', link.dataset.lang);
+            return url.href;
+        };
+        if (link.dataset.lang === say.language) link.setAttribute('aria-current', 'true');
+        link.href = inLanguage();
+        link.addEventListener('focus', () => { link.href = inLanguage(); });
+        link.addEventListener('pointerenter', () => { link.href = inLanguage(); });
+        link.addEventListener('click', (event) => {
+            if (event.button !== 0 || event.ctrlKey || event.shiftKey || event.metaKey || event.altKey) return;
+            event.preventDefault();
+            location.assign(inLanguage());
+        });
+    }
 }

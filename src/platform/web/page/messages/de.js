@@ -63,7 +63,7 @@ export default {
         'drawing.dots': 'Punkte',
         'drawing.lines': 'Linien',
         'drawing.chained': 'verkettete Balken',
-        'drawing.zeroBased': 'Balken ab der Nulllinie',
+        'drawing.zeroBased': 'Balken ab Null',
 
         'describe.title': 'Der Titelbildschirm von {program}: Eine beliebige Taste startet die Wellen.',
         'describe.drawing': 'Gezeichnet als {drawing}, in Farbbändern von {beam} Pixel Breite.',
