@@ -9,6 +9,7 @@
 #include "platform/exit_status.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/os/process.h"
+#include "platform/os/signals.h"
 
 #include <cctype>
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace tidepool {
@@ -153,7 +155,13 @@ int programMain(Variant variant, int argc, char** argv, const RunHooks& hooks) {
         return exit_status::refused;
     }
     const auto& options = std::get<RunOptions>(command_line);
-    auto problem = outputsProblem(options);
+    std::optional<std::string> problem;
+    {
+        // The check makes and drops a probe file for each output: a signal meanwhile takes
+        // the probe with it.
+        const os::EndsRemovingHeldNames cleaning;
+        problem = outputsProblem(options);
+    }
     if (!problem && hooks.refuse) {
         problem = hooks.refuse(options);
     }

@@ -2,6 +2,8 @@
 // that ask it to end, a reader that closes its standard output, a full standard output.
 
 #include "platform/exit_status.h"
+#include "platform/os/signals.h"
+#include "platform/record/output_file.h"
 #include "support/files_and_processes.h"
 #include "support/process.h"
 #include "support/test_support.h"
@@ -66,6 +68,29 @@ TEST(ProcessFaults, ASignalThatEndsTheProcessAtOnceLeavesNoTemporaryFile) {
         ASSERT_TRUE(recording()) << run.err();
         run.signal(number);
         EXPECT_EQ(run.waitFor(20s), -number) << run.err();
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{});
+    }
+}
+
+TEST(ProcessFaults, ASignalDuringTheCheckBeforeTheRunTakesTheProbeFileWithIt) {
+    // The check makes and drops a file for each output (thousands take a while): a process
+    // of its own stands in the middle of it when the signal comes.
+    for (const int number : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE("signal " + std::to_string(number));
+        const std::string folder = tempPath("checking");
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            ::signal(number, SIG_DFL);
+            const os::EndsRemovingHeldNames cleaning;
+            const AtomicFile probe(folder + "/shot.png");
+            raise(number);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << status;
         EXPECT_EQ(namesIn(folder), std::vector<std::string>{});
     }
 }

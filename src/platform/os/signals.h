@@ -44,4 +44,21 @@ private:
     std::unique_ptr<Saved> saved_;
 };
 
+/// For its lifetime, while nothing else watches what ends the process (the check of the
+/// outputs before a run, which makes and drops a probe file for each): a signal that ends
+/// the process still does, SIGINT and SIGTERM among them, after removing the names held.
+/// Only signals at their default action are taken. On Windows the console's default
+/// handler ends the process there as elsewhere: nothing to take.
+class EndsRemovingHeldNames {
+public:
+    EndsRemovingHeldNames();
+    ~EndsRemovingHeldNames();
+    EndsRemovingHeldNames(const EndsRemovingHeldNames&) = delete;
+    EndsRemovingHeldNames& operator=(const EndsRemovingHeldNames&) = delete;
+
+private:
+    struct Saved; ///< what was replaced, put back at the end
+    std::unique_ptr<Saved> saved_;
+};
+
 } // namespace tidepool::os

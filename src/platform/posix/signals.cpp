@@ -108,6 +108,44 @@ SignalWatch::~SignalWatch() {
     }
 }
 
+struct EndsRemovingHeldNames::Saved {
+    static constexpr int taken_count = 12;
+    struct Entry {
+        int number;
+        struct sigaction action;
+        bool installed;
+    };
+    Entry entries[taken_count]{};
+};
+
+EndsRemovingHeldNames::EndsRemovingHeldNames() : saved_(std::make_unique<Saved>()) {
+    constexpr int numbers[Saved::taken_count] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
+                                                 SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                                                 SIGPROF, SIGXCPU, SIGIO,   SIGPWR};
+    for (int i = 0; i < Saved::taken_count; ++i) {
+        Saved::Entry& saved = saved_->entries[i];
+        saved.number = numbers[i];
+        sigaction(saved.number, nullptr, &saved.action);
+        saved.installed =
+            saved.action.sa_handler == SIG_DFL && (saved.action.sa_flags & SA_SIGINFO) == 0;
+        if (saved.installed) {
+            struct sigaction action {};
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_RESTART;
+            action.sa_handler = onFatal;
+            sigaction(saved.number, &action, nullptr);
+        }
+    }
+}
+
+EndsRemovingHeldNames::~EndsRemovingHeldNames() {
+    for (const Saved::Entry& saved : saved_->entries) {
+        if (saved.installed) {
+            sigaction(saved.number, &saved.action, nullptr);
+        }
+    }
+}
+
 bool SignalWatch::takeInterrupt() {
     // A taken interrupt stays counted, so that the next SIGINT ends the process at once.
     if (interrupts_noted == 1) {

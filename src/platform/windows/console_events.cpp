@@ -77,4 +77,11 @@ void SignalWatch::noteEnd() {
     end_noted = true;
 }
 
+// The console's default handler ends the process during the check before a run, as it
+// does anywhere else outside a run: nothing to take there.
+struct EndsRemovingHeldNames::Saved {};
+
+EndsRemovingHeldNames::EndsRemovingHeldNames() = default;
+EndsRemovingHeldNames::~EndsRemovingHeldNames() = default;
+
 } // namespace tidepool::os
