@@ -297,10 +297,13 @@ const toTheWaves = (screen, drawing, focused = false) => async (page, local) => 
         await page.keyboard.press('Escape'); // the keys back to the picture
     }
     if (screens[screen].exact) {
-        for (let i = 0; i < 3; ++i) {
-            const box = await page.evaluate(() => document.getElementById('screen-box').getBoundingClientRect().height);
+        // The window's height changed until the picture's area is 480 device pixels high
+        // (the box's edges may fall between pixels, so its own height is not enough).
+        for (let i = 0; i < 5; ++i) {
+            const high = await page.evaluate(() => window.tidepool.placement.height);
+            if (high === 480) break;
             const size = page.viewportSize();
-            await page.setViewportSize({ width: size.width, height: Math.round(size.height + 480 - box) });
+            await page.setViewportSize({ width: size.width, height: size.height + 480 - high });
             await page.waitForTimeout(100);
         }
     }

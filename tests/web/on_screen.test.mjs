@@ -39,7 +39,8 @@ async function heldLines(screen, scale, focused = false) {
 /// bilinear to its size (at the browser's sixteenths of a pixel). The picture is looked for within two device pixels of where its
 /// box puts it. Gives, at the best place: the device pixels further than `tolerance` from
 /// the reference in a channel, those in a colour the program never drew, and the largest
-/// difference.
+/// difference; with `ringPx`, the device pixels of the focus ring's width along each edge
+/// (inside the picture or outside it, as its placement says) not in the ring's colour.
 async function heldAgainstProgram(page, tolerance, ringPx = 0) {
     const shot = await page.screenshot({ type: 'png' });
     return page.evaluate(async ([base64, tolerance, ringPx]) => {
@@ -54,6 +55,7 @@ async function heldAgainstProgram(page, tolerance, ringPx = 0) {
         const place = window.tidepool.placement;
         const ratio = window.devicePixelRatio;
         const { width, height, factor } = place;
+        const inside = (side) => ringPx > 0 && place.ring[side] === 'inside';
         const colours = new Set();
         for (let i = 0; i < program.length; i += 4) colours.add(program[i] << 16 | program[i + 1] << 8 | program[i + 2]);
         // The reference: each device pixel of the rule's picture, as the range its
@@ -108,6 +110,21 @@ async function heldAgainstProgram(page, tolerance, ringPx = 0) {
             let largest = 0;
             let first = null;
             let ringMissing = 0;
+            const isRing = (sx, sy) => {
+                const i = (sy * bitmap.width + sx) * 4;
+                return got[i] === 0xff && got[i + 1] === 0xcc && got[i + 2] === 0x66;
+            };
+            // The bars outside the picture: whole where they cover whole device pixels.
+            for (let k = 1; ringPx > 0 && k <= Math.floor(ringPx); ++k) {
+                for (let x = 0; x < width; x += step) {
+                    if (!inside('top') && !isRing(left + dx + x, top + dy - k)) ++ringMissing;
+                    if (!inside('bottom') && !isRing(left + dx + x, top + dy + height - 1 + k)) ++ringMissing;
+                }
+                for (let y = 0; y < height; y += step) {
+                    if (!inside('left') && !isRing(left + dx - k, top + dy + y)) ++ringMissing;
+                    if (!inside('right') && !isRing(left + dx + width - 1 + k, top + dy + y)) ++ringMissing;
+                }
+            }
             for (let y = 0; y < height; y += step) {
                 for (let x = 0; x < width; x += step) {
                     const sx = left + dx + x;
@@ -117,11 +134,11 @@ async function heldAgainstProgram(page, tolerance, ringPx = 0) {
                         continue;
                     }
                     const i = (sy * bitmap.width + sx) * 4;
-                    const edge = Math.min(x, y, width - 1 - x, height - 1 - y);
+                    const edge = Math.min(inside('left') ? x : Infinity, inside('top') ? y : Infinity,
+                                          inside('right') ? width - 1 - x : Infinity,
+                                          inside('bottom') ? height - 1 - y : Infinity);
                     if (edge < ringPx) { // the focus ring's, whole where it covers whole device pixels
-                        if (edge < Math.floor(ringPx) && (got[i] !== 0xff || got[i + 1] !== 0xcc || got[i + 2] !== 0x66)) {
-                            ++ringMissing;
-                        }
+                        if (edge < Math.floor(ringPx) && !isRing(sx, sy)) ++ringMissing;
                         continue;
                     }
                     let worst = 0;
@@ -172,13 +189,19 @@ describe('the picture on the screen, at device resolution', () => {
 });
 
 describe('the focus ring on the picture', () => {
-    test('is three CSS pixels of the ring\'s colour inside each edge, and leaves the rest of the picture the rule\'s', async () => {
-        for (const screen of ['laptop 1366 x 768', 'laptop 1280 x 800 at 125 %', 'phone 390 x 844']) {
+    // Outside the picture wherever the page has room for it (the laptops; the phone's top and
+    // bottom), inside it on a side that meets the page's edge (the phone's sides).
+    test('is three CSS pixels of the ring\'s colour along each edge, outside the picture where there is room, and leaves the rest of the picture the rule\'s', async () => {
+        const expected = { 'laptop 1366 x 768': 'oooo', 'laptop 1280 x 800 at 125 %': 'oooo', 'phone 390 x 844': 'oioi' };
+        for (const [screen, sides] of Object.entries(expected)) {
             const page = await heldLines(screen, 'sharp', true);
             const ratio = devices[screen].deviceScaleFactor;
             const held = await heldAgainstProgram(page, SMOOTHING_TOLERANCE, 3 * ratio);
+            const ring = await page.evaluate(() => window.tidepool.placement.ring);
+            assert.equal(['top', 'right', 'bottom', 'left'].map((side) => ring[side][0]).join(''), sides,
+                         `${screen}: the ring's sides (${JSON.stringify(ring)})`);
             assert.equal(held.ringMissing, 0, `${screen}: the ring is whole on every side`);
-            assert.equal(held.wrong, 0, `${screen}: inside the ring, every device pixel is the rule's`);
+            assert.equal(held.wrong, 0, `${screen}: every device pixel of the picture not under the ring is the rule's`);
             await page.context().close();
         }
     });

@@ -13,15 +13,17 @@ const context = canvas.getContext('2d', { alpha: false });
 const view = $('view');     // the picture's box on the page, which takes the keys
 const scaled = $('scaled'); // the picture in device pixels, where the page scales it
 
-// The focus ring of the picture: four bars over its edges, placed as the picture is, each
-// drawn on a layer of its own (page.css), so that the picture's layer is put on the screen
-// alone each frame rather than with a ring as large as itself drawn over it.
+// The focus ring of the picture: four bars along its edges, placed as the picture is, each
+// outside the picture where the page has room for it, on a layer of its own (page.css), so
+// that the picture's layer is put on the screen alone each frame rather than with a ring
+// drawn over it.
 const ring = document.createElement('div');
 ring.id = 'ring';
+const bars = {};
 for (const side of ['top', 'right', 'bottom', 'left']) {
-    const bar = document.createElement('div');
-    bar.className = side;
-    ring.append(bar);
+    bars[side] = document.createElement('div');
+    bars[side].className = side;
+    ring.append(bars[side]);
 }
 view.after(ring);
 
@@ -242,7 +244,8 @@ export function layout() {
         box.style.height = place.height + 'px';
         box.style.transform = transform;
     }
-    ring.style.setProperty('--css-px', ratio + 'px'); // a CSS pixel, where one is a device pixel
+    ring.style.setProperty('--css-px', String(ratio)); // device pixels in a CSS pixel
+    const ringSides = placeRing(areaLeft + place.x, areaTop + place.y, place, ratio);
     canvas.hidden = !direct;
     scaled.hidden = direct;
     const size = direct ? { width: 0, height: 0 } : place;
@@ -264,8 +267,34 @@ export function layout() {
     }
     tidepool.placement = { ...place, mode: scaleMode, devicePixelRatio: ratio,
                            left: areaLeft + place.x, top: areaTop + place.y, // in the window
-                           shownBy: direct ? 'browser' : 'page' };
+                           shownBy: direct ? 'browser' : 'page', ring: ringSides };
     paint();
+}
+
+/// Puts each bar of the focus ring outside the picture (at `left`, `top` in the window,
+/// `place`'s size, in device pixels) where the page has room for it there, inside it on a
+/// side that meets the page's edge; gives which side's bar is where.
+function placeRing(left, top, place, ratio) {
+    const width = parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--focus-ring')) * ratio;
+    const page = document.documentElement;
+    const topInPage = top + Math.round(window.scrollY * ratio);
+    const leftInPage = left + Math.round(window.scrollX * ratio);
+    const room = {
+        top: topInPage >= width,
+        left: leftInPage >= width,
+        // (the page's own height, which a bar outside does not make)
+        bottom: topInPage + place.height + width <=
+                Math.max(page.clientHeight, document.body.getBoundingClientRect().bottom + window.scrollY) * ratio,
+        right: leftInPage + place.width + width <= page.clientWidth * ratio,
+    };
+    const sides = {};
+    for (const [side, bar] of Object.entries(bars)) {
+        bar.classList.toggle('out', room[side]);
+        sides[side] = room[side] ? 'outside' : 'inside';
+    }
+    ring.classList.toggle('left-out', room.left);
+    ring.classList.toggle('right-out', room.right);
+    return sides;
 }
 
 /// The picture's canvas of device pixels drawn from the program's picture, where the
