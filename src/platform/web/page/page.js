@@ -8,7 +8,7 @@ import { showLanguage } from './language.js';
 import { currentLink } from './link.js';
 import { layout, startDrawing } from './picture.js';
 import { start } from './run.js';
-import { resumeSound, setUpAudio } from './sound.js';
+import { resumeSound, setUpAudio, soundReady } from './sound.js';
 import { $, tidepool } from './status.js';
 import { offerSetUps } from './try.js';
 import { followVisibility } from './visibility.js';
@@ -50,4 +50,4 @@ if ('serviceWorker' in navigator && location.protocol !== 'file:') {
 setUpAudio();
 layout();
 startDrawing();
-start(chosenProgram());
+soundReady().then(() => start(chosenProgram()));

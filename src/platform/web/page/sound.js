@@ -14,6 +14,10 @@ const SOUND_MARGIN_S = 0.004;
 /// How far the audio clock may drift from the page's before the sound moves (the audio
 /// clock advances in steps of its device's blocks: this is well above them).
 const SOUND_DRIFT_S = 0.025;
+/// The longest the sound waits, after the audio starts again from a rest, for the audio
+/// clock to run (well within SOUND_DELAY_S, so that the blocks that came meanwhile still
+/// keep their place).
+const WAKE_WAIT_S = 0.025;
 /// The audio rests this long after the last sound has played, so that a silent speaker
 /// costs nothing, and starts again for the next sound.
 const IDLE_SUSPEND_S = 1;
@@ -53,6 +57,13 @@ export function setUpAudio() {
         });
     }
     applyVolume();
+}
+
+/// Resolves once the audio graph is whole: at once, or once the tests' tap is in it. The
+/// tap's joining moves the rendering onto the worklet's thread and the audio clock skips
+/// ahead then, so it comes before the run's first sound takes up its place on that clock.
+export function soundReady() {
+    return (tidepool.tapReady ?? Promise.resolve()).catch(() => {});
 }
 
 /// The hint asks for a gesture only when the browser holds the sound back, not when the
@@ -142,13 +153,15 @@ export function playSound(first, samples) {
         // Resting: the audio starts again, and the blocks that come meanwhile are placed
         // once it runs, each where it would have been had the audio never rested.
         if (!waking) {
-            waking = [];
+            const queue = (waking = []);
             idle = false;
-            audio.resume().then(() => {
-                const blocks = waking ?? []; // none when a new run began meanwhile
+            const restedAt = audio.currentTime;
+            const askedMs = performance.now();
+            audio.resume().then(() => clockRuns(restedAt, askedMs)).then(() => {
+                if (waking !== queue) return; // a new run began meanwhile
                 waking = null;
                 showAudioState();
-                for (const block of blocks) place(block.first, block.samples, block.handedMs);
+                for (const block of queue) place(block.first, block.samples, block.handedMs);
             });
         }
         waking.push({ first, samples: samples.slice(), handedMs: performance.now() });
@@ -159,6 +172,26 @@ export function playSound(first, samples) {
         return;
     }
     place(first, samples, performance.now());
+}
+
+/// Resolves once the audio clock runs again after a rest at `restedAt`, resumed at
+/// `askedMs` on the page's clock. The resume can resolve before the device has taken any
+/// sound: currentTime still stands where it rested, or is partway through filling the
+/// device's buffer, and the output timestamp is one from before the rest. Blocks placed
+/// on that clock would sound early; once the device has taken its first sound, the clock
+/// stands where it keeps standing. Looks every millisecond, for at most WAKE_WAIT_S.
+function clockRuns(restedAt, askedMs) {
+    return new Promise((ran) => {
+        const look = () => {
+            const stamped = !audio.getOutputTimestamp || audio.getOutputTimestamp().performanceTime >= askedMs;
+            if ((stamped && audio.currentTime > restedAt) || performance.now() - askedMs >= WAKE_WAIT_S * 1000) {
+                ran();
+            } else {
+                setTimeout(look, 1);
+            }
+        };
+        look();
+    });
 }
 
 /// Schedules the block of samples from run sample `first`, handed over at `handedMs` on
