@@ -6,6 +6,7 @@
 # the picture focused and not, against bare pages that show a changing picture as large
 # and where the page shows it. Builds the page first (scripts/web.sh build).
 #   scripts/measure-web.sh     MEASURE_SECONDS (10) sets the length of each CPU run,
+#                              MEASURE_SETTLE_SECONDS (10) how long each page runs before it,
 #                              MEASURE_ROUNDS (3) their rounds, MEASURE_WAV_SECONDS (6000)
 #                              the length of the recorded run, MEASURE_PARTS a list of
 #                              the parts (sizes,wav,load,tones,cpu,memory; all when unset)

@@ -9,6 +9,8 @@ import { join } from 'node:path';
 import { TIMER_HZ, emulateHiding, launch, siteDir, startSession, waitForState } from './support.mjs';
 
 const seconds = Number(process.env.MEASURE_SECONDS || 10);
+/// How long each page in a CPU run goes before it is measured.
+const settleSeconds = Number(process.env.MEASURE_SETTLE_SECONDS || 10);
 /// The parts measured: MEASURE_PARTS, a list of sizes, wav, load, tones, cpu and memory
 /// (all when unset).
 const parts = process.env.MEASURE_PARTS ? process.env.MEASURE_PARTS.split(',') : null;
@@ -254,7 +256,9 @@ async function measureBrowser(prepare, setUp = async () => {}, device = {}, coun
         const count = () => { ++window.rafTicks; requestAnimationFrame(count); };
         if (counting) requestAnimationFrame(count);
     }, countFrames);
-    await page.waitForTimeout(1000); // settle
+    // Past the start: the browser compiles the program's hot code better for its first
+    // seconds, a cost of starting rather than of running.
+    await page.waitForTimeout(settleSeconds * 1000);
     const start = await page.evaluate(() => ({ raf: window.rafTicks, drawn: window.tidepool?.framesDrawn ?? 0, shown: window.tidepool?.picturesShown ?? 0, t: performance.now() }));
     const cpuStart = cpuSeconds();
     await page.waitForTimeout(seconds * 1000);
