@@ -73,7 +73,7 @@ function onKeyDown(event) {
     if (event.metaKey) return; // the system's own shortcuts
     if (event.key === 'Tab') return; // the page's: it moves through the controls
     if (event.target instanceof Element && event.target.closest('dialog')) return; // the dialog's
-    if (!inView && params.has('embed')) return;
+    if (!inView) return;
     if (event.key === 'Enter' && event.altKey) {
         event.preventDefault();
         toggleFullscreen();
@@ -189,9 +189,12 @@ function wirePad() {
         showTaken();
         queueKey({ code: 'Enter', key: 'Enter', modifiers: 0 });
     });
-    new IntersectionObserver((seen) => {
-        inView = seen[seen.length - 1].isIntersecting;
-    }).observe($('view'));
+    // Watched only in a frame: an observer costs the page's every frame some work.
+    if (params.has('embed')) {
+        new IntersectionObserver((seen) => {
+            inView = seen[seen.length - 1].isIntersecting;
+        }).observe($('view'));
+    }
 }
 
 export function listenForKeys() {

@@ -245,7 +245,7 @@ export function layout() {
         box.style.transform = transform;
     }
     ring.style.setProperty('--css-px', String(ratio)); // device pixels in a CSS pixel
-    const ringSides = placeRing(areaLeft + place.x, areaTop + place.y, place, ratio);
+    const ringSides = placeRing(areaLeft + place.x, areaTop + place.y, place, ratio, direct);
     canvas.hidden = !direct;
     scaled.hidden = direct;
     const size = direct ? { width: 0, height: 0 } : place;
@@ -273,8 +273,10 @@ export function layout() {
 
 /// Puts each bar of the focus ring outside the picture (at `left`, `top` in the window,
 /// `place`'s size, in device pixels) where the page has room for it there, inside it on a
-/// side that meets the page's edge; gives which side's bar is where.
-function placeRing(left, top, place, ratio) {
+/// side that meets the page's edge; gives which side's bar is where. A bar inside is put on
+/// the screen with the picture each frame the cheaper way: on a layer of its own over the
+/// program's canvas where the browser scales that (`direct`), else with the page's.
+function placeRing(left, top, place, ratio, direct) {
     const width = parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--focus-ring')) * ratio;
     const page = document.documentElement;
     const topInPage = top + Math.round(window.scrollY * ratio);
@@ -294,6 +296,7 @@ function placeRing(left, top, place, ratio) {
     }
     ring.classList.toggle('left-out', room.left);
     ring.classList.toggle('right-out', room.right);
+    ring.classList.toggle('layered', direct);
     return sides;
 }
 
