@@ -131,9 +131,11 @@ export function holdSound(hidden) {
         return;
     }
     if (suspendedWhileHidden) {
+        // The next sound starts the audio again as after a rest, so that the blocks that
+        // come while it starts keep their place.
         suspendedWhileHidden = false;
-        audio.resume();
-        restLater();
+        idle = true;
+        showAudioState();
     }
     soundBase = null;
 }
