@@ -4,7 +4,7 @@
 // only what reaches the screen counts.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { devices, startSession, waitForState } from './support.mjs';
+import { decodeInPage, devices, startSession, waitForState } from './support.mjs';
 
 let session;
 before(async () => { session = await startSession(); });
@@ -42,15 +42,10 @@ async function heldLines(screen, scale, focused = false) {
 /// difference; with `ringPx`, the device pixels of the focus ring's width along each edge
 /// (inside the picture or outside it, as its placement says) not in the ring's colour.
 async function heldAgainstProgram(page, tolerance, ringPx = 0) {
-    const shot = await page.screenshot({ type: 'png' });
-    return page.evaluate(async ([base64, tolerance, ringPx]) => {
-        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-        const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
-                                               { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
-        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-        const context = canvas.getContext('2d');
-        context.drawImage(bitmap, 0, 0);
-        const got = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    await decodeInPage(page, await page.screenshot({ type: 'png' }), 'screenshot');
+    return page.evaluate(([tolerance, ringPx]) => {
+        const bitmap = window.screenshot; // the screen at device resolution
+        const got = bitmap.data;
         const program = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
         const place = window.tidepool.placement;
         const ratio = window.devicePixelRatio;
@@ -162,7 +157,7 @@ async function heldAgainstProgram(page, tolerance, ringPx = 0) {
         }
         return { ...compare(best.dx, best.dy, 1), width, height, factor, smoothed,
                  pixels: width * height, shot: [bitmap.width, bitmap.height] };
-    }, [shot.toString('base64'), tolerance, ringPx]);
+    }, [tolerance, ringPx]);
 }
 
 /// How far the rule's picture may be from the screen's: nothing where it is the whole

@@ -6,7 +6,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { runNative, startSession, tempDir, waitForState } from './support.mjs';
+import { decodeInPage, runNative, startSession, tempDir, waitForState } from './support.mjs';
 
 let session;
 before(async () => { session = await startSession(); });
@@ -37,24 +37,17 @@ async function downloaded(download) {
 
 /// How many pixels of two pictures differ (-1: their sizes do), as the browser decodes them.
 async function pixelsDiffering(page, one, other) {
-    return page.evaluate(async ([a, b]) => {
-        const pixels = async (base64) => {
-            const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-            const bitmap = await createImageBitmap(new Blob([bytes]), { colorSpaceConversion: 'none',
-                                                                       premultiplyAlpha: 'none' });
-            const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-            const context = canvas.getContext('2d');
-            context.drawImage(bitmap, 0, 0);
-            return context.getImageData(0, 0, bitmap.width, bitmap.height).data;
-        };
-        const [x, y] = [await pixels(a), await pixels(b)];
+    await decodeInPage(page, one, 'onePicture');
+    await decodeInPage(page, other, 'otherPicture');
+    return page.evaluate(() => {
+        const [x, y] = [window.onePicture.data, window.otherPicture.data];
         if (x.length !== y.length) return -1;
         let differing = 0;
         for (let i = 0; i < x.length; i += 4) {
             if (x[i] !== y[i] || x[i + 1] !== y[i + 1] || x[i + 2] !== y[i + 2]) ++differing;
         }
         return differing;
-    }, [one.toString('base64'), other.toString('base64')]);
+    });
 }
 
 /// The frames of a GIF and the size of its first, as the browser decodes them.

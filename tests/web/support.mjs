@@ -173,16 +173,27 @@ export function nativePicture(program, keys, frames) {
     return readFileSync(path);
 }
 
-/// How many pixels of the page's canvas differ from a PNG's.
-export async function pixelsDifferingFrom(page, png) {
-    return page.evaluate(async (base64) => {
+/// Decodes the picture file `file` (a PNG or the first frame of a GIF) in the page as
+/// `window[name]` ({ width, height, data }: RGBA as the file holds it), for a later
+/// `page.evaluate` to read.
+export async function decodeInPage(page, file, name) {
+    await page.evaluate(async ([base64, name]) => {
         const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-        const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
-                                               { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+        const bitmap = await createImageBitmap(new Blob([bytes]), { colorSpaceConversion: 'none',
+                                                                   premultiplyAlpha: 'none' });
         const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
         const context = canvas.getContext('2d');
         context.drawImage(bitmap, 0, 0);
-        const want = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+        window[name] = { width: bitmap.width, height: bitmap.height,
+                         data: context.getImageData(0, 0, bitmap.width, bitmap.height).data };
+    }, [file.toString('base64'), name]);
+}
+
+/// How many pixels of the page's canvas differ from a PNG's.
+export async function pixelsDifferingFrom(page, png) {
+    await decodeInPage(page, png, 'wantedPicture');
+    return page.evaluate(() => {
+        const want = window.wantedPicture.data;
         const screen = document.getElementById('screen');
         const got = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
         if (want.length !== got.length) return -1;
@@ -191,24 +202,29 @@ export async function pixelsDifferingFrom(page, png) {
             if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) ++differing;
         }
         return differing;
-    }, png.toString('base64'));
+    });
 }
 
 /// Puts the picture as the screen shows it in the page, as `window.shownPicture` ({ width,
 /// height, data }: RGBA at device resolution), from a screenshot cut where the page says
-/// it placed the picture; a second `page.evaluate` reads it there.
+/// it placed the picture (nothing, all zeros, where that lies off the screenshot); a second
+/// `page.evaluate` reads it there.
 export async function takeShownPicture(page) {
-    const shot = await page.screenshot({ type: 'png' });
-    await page.evaluate(async (base64) => {
-        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-        const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
-                                               { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    await decodeInPage(page, await page.screenshot({ type: 'png' }), 'screenshot');
+    await page.evaluate(() => {
+        const shot = window.screenshot;
         const { left, top, width, height } = window.tidepool.placement;
-        const canvas = new OffscreenCanvas(width, height);
-        const context = canvas.getContext('2d');
-        context.drawImage(bitmap, -left, -top);
-        window.shownPicture = { width, height, data: context.getImageData(0, 0, width, height).data };
-    }, shot.toString('base64'));
+        const data = new Uint8ClampedArray(width * height * 4);
+        const from = Math.max(0, -left);
+        const to = Math.min(width, shot.width - left);
+        for (let y = 0; y < height && to > from; ++y) {
+            const row = top + y;
+            if (row < 0 || row >= shot.height) continue;
+            const at = (row * shot.width + left) * 4;
+            data.set(shot.data.subarray(at + from * 4, at + to * 4), (y * width + from) * 4);
+        }
+        window.shownPicture = { width, height, data };
+    });
 }
 
 /// A digest of the page's picture, to see that it changed.
